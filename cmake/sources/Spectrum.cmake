@@ -1,0 +1,2 @@
+target_sources (KyvKeelstone PRIVATE
+    editor/DisplayView.cpp)

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "../../shell/ModelDescriptor.h"
+#include "BiquadSection.h"
+#include "DynamicsBuildingBlocks.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kyvsuite
+{
+
+// The nineteen dynamics and EQ models (ids 2 to 20). One engine serves one model id for its whole
+// life; the models share the slots below, each using the ones it names. Any other id passes audio
+// through unchanged.
+class DynamicsEngine
+{
+public:
+    explicit DynamicsEngine (int modelId) noexcept;
+
+    // The only place that allocates (the limiter's lookahead storage).
+    void prepare (double sampleRate, int maximumBlockSize);
+    // One stereo frame in place; values are the smoothed parameters in descriptor order, or null for defaults.
+    void process (float& left, float& right, const float* values) noexcept;
+
+    float bandValue (int band) const noexcept { return bandValues[band]; }
+    int latency() const noexcept { return latencySamples; }
+    float overallReduction() const noexcept { return reduction; }
+
+    // The per-frame view a model branch works on.
+    struct Frame
+    {
+        float& left;
+        float& right;
+        const float dryLeft;
+        const float dryRight;
+        const float inputPeak;
+        const float* p; // clamped parameter values
+    };
+
+    int modelId;
+    ModelDescriptor descriptor;
+    double sampleRate = 44100.0;
+    double lfoPhase = 0.0;
+    int32_t latencySamples = 0;
+    int32_t holdCounter = 0;
+    bool gateOpen = false;
+    uint64_t frameCounter = 0;
+    float reduction = 0.0f;
+    float feedbackLevel = 0.0f;
+    float bandValues[4] {};
+    BiquadSection sections[32] {};
+    float envelopes[8] {};
+    float gains[8] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    float crossover[4] {};
+    double ladderStates[2][4] {};
+    float previousInput[2] {};
+    double smoothers[2] {};
+    std::vector<float> frameRing; // interleaved stereo frames
+    std::vector<float> peakTree;
+    int32_t treeLeaves = 1;
+
+    // Gains whose parameter did not change are not recomputed (identical results, no pow per frame).
+    CachedGain outputGain;
+
+    // Building blocks shared by the model branches.
+    void processPair (int pair, FilterKind kind, double frequency, double q, double gainDb, float& left, float& right) noexcept
+    {
+        auto& l = sections[2 * pair];
+        auto& r = sections[2 * pair + 1];
+        l.design (kind, frequency, q, gainDb, sampleRate);
+        r.design (kind, frequency, q, gainDb, sampleRate);
+        left = static_cast<float> (l.tick (static_cast<double> (left)));
+        right = static_cast<float> (r.tick (static_cast<double> (right)));
+    }
+
+    void equaliserOutput (Frame& f, float wetLeft, float wetRight, float mix) noexcept
+    {
+        f.left = f.dryLeft + (wetLeft - f.dryLeft) * mix;
+        f.right = f.dryRight + (wetRight - f.dryRight) * mix;
+        reduction = 0.0f;
+    }
+
+    void dynamicsOutput (Frame& f, float wetLeft, float wetRight, float mix, float reductionDb) noexcept
+    {
+        f.left = f.dryLeft + (wetLeft - f.dryLeft) * mix;
+        f.right = f.dryRight + (wetRight - f.dryRight) * mix;
+        reduction = reductionDb > 0.0f ? reductionDb : 0.0f;
+    }
+
+private:
+    void resetState() noexcept;
+
+    // Model branches, one file per family.
+    void processKorvel (Frame&) noexcept;     // 2
+    void processAmbrine (Frame&) noexcept;    // 3
+    void processVelmora (Frame&) noexcept;    // 4
+    void processGrizzen (Frame&) noexcept;    // 5
+    void processStavrik (Frame&) noexcept;    // 6
+    void processSarnet (Frame&) noexcept;     // 7
+    void processWhisra (Frame&) noexcept;     // 8
+    void processBastrel (Frame&) noexcept;    // 9
+    void processMorvane (Frame&) noexcept;    // 10
+    void processElbrith (Frame&) noexcept;    // 11
+    void processHollin (Frame&) noexcept;     // 12
+    void processZephane (Frame&) noexcept;    // 13
+    void processKeelstone (Frame&) noexcept;  // 14
+    void processScalvin (Frame&) noexcept;    // 15
+    void processDozmar (Frame&) noexcept;     // 16
+    void processFennick (Frame&) noexcept;    // 17
+    void processParrow (Frame&) noexcept;     // 18
+    void processCindral (Frame&) noexcept;    // 19
+    void processOravel (Frame&) noexcept;     // 20
+};
+
+} // namespace kyvsuite

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace kyvsuite
+{
+
+// Single-producer (audio thread), single-consumer (spectrum view) ring of stereo output frames.
+// Counters wrap modulo 2^32; the fill level is always writeCount - readCount.
+struct AnalysisFifo
+{
+    static constexpr uint32_t capacity = 16384;
+    static constexpr uint32_t mask = capacity - 1;
+
+    float frames[capacity][2] {};
+    std::atomic<uint32_t> writeCount { 0 };
+    std::atomic<uint32_t> readCount { 0 };
+    std::atomic<double> sampleRate { 48000.0 };
+
+    // Audio thread. A full ring drops the frame: audio never waits for the view.
+    void push (float left, float right) noexcept
+    {
+        const uint32_t w = writeCount.load (std::memory_order_relaxed);
+        const uint32_t r = readCount.load (std::memory_order_acquire);
+        if (w - r > mask)
+            return;
+        frames[w & mask][0] = left;
+        frames[w & mask][1] = right;
+        writeCount.store (w + 1, std::memory_order_release);
+    }
+
+    uint32_t fillLevel() const noexcept
+    {
+        return writeCount.load (std::memory_order_acquire) - readCount.load (std::memory_order_relaxed);
+    }
+};
+
+} // namespace kyvsuite

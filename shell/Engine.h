@@ -1,0 +1,129 @@
+#pragma once
+
+// The processor drives every model through one virtual interface, Engine. The four engines are
+// plain value classes without virtual functions; Model<T> owns one engine by value and forwards
+// each operation to it, or answers with the neutral result where the engine has no such ability.
+// What an engine must provide is stated as concepts below, so a missing operation fails to
+// compile at the adaptor rather than silently taking the neutral path.
+
+#include <concepts>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace kyvsuite
+{
+
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+    virtual void prepare (double sampleRate, int maximumBlockSize) = 0;
+    virtual void process (float& left, float& right, const float* values) noexcept = 0;
+    virtual float bandValue (int band) const noexcept { (void) band; return 0.0f; }
+    virtual int latency() const noexcept { return 0; }
+    virtual float overallReduction() const noexcept { return 0.0f; }
+    virtual void noteOn (int note, float velocity) noexcept { (void) note; (void) velocity; }
+    virtual void noteOff (int note) noexcept { (void) note; }
+    virtual void reset() noexcept {}
+    virtual void pitchBend (float semitones) noexcept { (void) semitones; }
+    virtual void setImpulseResponse (const std::vector<float>& samples) { (void) samples; }
+};
+
+template <typename T>
+concept AudioEngine = requires (T e, float& l, float& r, const float* v) {
+    e.prepare (48000.0, 512);
+    { e.process (l, r, v) } noexcept;
+    { e.modelId } -> std::convertible_to<int>;
+};
+
+template <typename T>
+concept ReportsLatency = requires (const T e) { { e.latency() } -> std::convertible_to<int>; };
+
+template <typename T>
+concept ReportsDynamics = ReportsLatency<T> && requires (const T e) {
+    { e.bandValue (0) } -> std::convertible_to<float>;
+    { e.overallReduction() } -> std::convertible_to<float>;
+};
+
+template <typename T>
+concept PlaysNotes = requires (T e) {
+    e.noteOn (60, 1.0f);
+    e.noteOff (60);
+    e.allNotesOff();
+    e.pitchBendSemitones = 0.0;
+};
+
+template <typename T>
+concept TakesImpulseResponse = requires (T e, const float* s) { e.setImpulseResponse (s, std::size_t {}); };
+
+template <AudioEngine T>
+class Model final : public Engine
+{
+public:
+    explicit Model (int modelId) : engine (modelId) {}
+
+    void prepare (double sampleRate, int maximumBlockSize) override { engine.prepare (sampleRate, maximumBlockSize); }
+    void process (float& left, float& right, const float* values) noexcept override { engine.process (left, right, values); }
+
+    float bandValue (int band) const noexcept override
+    {
+        if constexpr (ReportsDynamics<T>)
+            return engine.bandValue (band < 0 ? 0 : (band > 3 ? 3 : band));
+        else
+            return 0.0f;
+    }
+
+    int latency() const noexcept override
+    {
+        if constexpr (ReportsLatency<T> && ! PlaysNotes<T>)
+            return engine.latency();
+        else
+            return 0;
+    }
+
+    float overallReduction() const noexcept override
+    {
+        if constexpr (ReportsDynamics<T>)
+            return engine.overallReduction();
+        else
+            return 0.0f;
+    }
+
+    void noteOn (int note, float velocity) noexcept override
+    {
+        if constexpr (PlaysNotes<T>) engine.noteOn (note, velocity);
+    }
+
+    void noteOff (int note) noexcept override
+    {
+        if constexpr (PlaysNotes<T>) engine.noteOff (note);
+    }
+
+    void reset() noexcept override
+    {
+        if constexpr (PlaysNotes<T>) engine.allNotesOff();
+    }
+
+    void pitchBend (float semitones) noexcept override
+    {
+        if constexpr (PlaysNotes<T>)
+        {
+            double s = semitones;
+            if (! (s == s) || s - s != 0.0) s = 0.0; // NaN or infinity
+            engine.pitchBendSemitones = s < -48.0 ? -48.0 : (s > 48.0 ? 48.0 : s);
+        }
+    }
+
+    void setImpulseResponse (const std::vector<float>& samples) override
+    {
+        if constexpr (TakesImpulseResponse<T>) engine.setImpulseResponse (samples.data(), samples.size());
+    }
+
+    T engine;
+};
+
+// The adaptor for the engine that serves the id (negative ids fall into the dynamics range).
+std::unique_ptr<Engine> createEngine (int modelId);
+
+} // namespace kyvsuite

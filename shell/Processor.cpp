@@ -1,0 +1,276 @@
+#include "Processor.h"
+
+#include "CabinetResampler.h"
+#include "ParameterLayout.h"
+#include "PluginState.h"
+#include "../editor/Editor.h"
+
+#include <cmath>
+
+namespace kyvsuite
+{
+
+juce::AudioProcessor::BusesProperties Processor::busesForModel (int modelId)
+{
+    BusesProperties buses;
+    if (! isInstrumentId (modelId))
+        buses = buses.withInput ("Input", juce::AudioChannelSet::stereo(), true);
+    return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+Processor::Processor (int id)
+    : juce::AudioProcessor (busesForModel (id)),
+      engine (createEngine (id)),
+      modelId (id),
+      descriptor (describeModel (id)),
+      parameters (*this, nullptr, "KyvState", createParameterLayout (id))
+{
+    for (int j = 0; j < descriptor.count; ++j)
+        rawParameterValues[(size_t) j] = parameters.getRawParameterValue (descriptor.params[j].id);
+    bypassValue = parameters.getRawParameterValue ("bypass");
+}
+
+Processor::~Processor() = default;
+
+const juce::String Processor::getName() const
+{
+    return juce::String ("Kyv ") + juce::String (descriptor.name);
+}
+
+void Processor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    currentSampleRate = sampleRate;
+    analysisFifo.sampleRate.store (sampleRate);
+    engine->prepare (sampleRate, maximumBlockSize);
+    if (modelId == 53)
+        sendCabinetToEngine();
+    setLatencySamples (engine->latency());
+
+    // A corrupt latency must not give a line of zero or negative length.
+    const long long length = (long long) engine->latency() + 1;
+    const size_t lineLength = (length >= 1 && length <= (1LL << 30)) ? (size_t) length : 1;
+    dryDelayLeft.assign (lineLength, 0.0f);
+    dryDelayRight.assign (lineLength, 0.0f);
+    dryDelayIndex = 0;
+
+    for (int j = 0; j < descriptor.count; ++j)
+        smoothedValues[(size_t) j] = rawParameterValues[(size_t) j]->load();
+    smoothingCoefficient = (float) (1.0 - std::exp (-1.0 / (0.015 * sampleRate)));
+    wetAmount = bypassValue->load() > 0.5f ? 0.0f : 1.0f;
+
+    heldNotes.fill (false);
+    sustainedNotes.fill (false);
+    sustainPedalDown = false;
+    engine->reset();
+    keyboardState.reset();
+}
+
+void Processor::releaseResources()
+{
+    engine->reset();
+}
+
+void Processor::sendCabinetToEngine()
+{
+    if (cabinetSamples.empty())
+        return;
+    engine->setImpulseResponse (resampleCabinet (cabinetSamples, cabinetSampleRate, currentSampleRate));
+}
+
+void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processAudio (buffer, midi, false);
+}
+
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processAudio (buffer, midi, true);
+}
+
+void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool forceBypass) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels == 0)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    const bool instrument = isInstrumentId (modelId);
+    if (instrument)
+    {
+        if (! buffer.hasBeenCleared())
+            buffer.clear();
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    }
+
+    float* left = buffer.getWritePointer (0);
+    float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    const bool bypassed = forceBypass || bypassValue->load() > 0.5f;
+    const float wetTarget = bypassed ? 0.0f : 1.0f;
+
+    const int count = descriptor.count;
+    float targets[maxParameters];
+    for (int j = 0; j < count; ++j)
+        targets[j] = rawParameterValues[(size_t) j]->load (std::memory_order_relaxed);
+
+    const float coefficient = smoothingCoefficient;
+    const bool delayedDry = engine->latency() != 0;
+    const size_t lineLength = dryDelayLeft.size();
+    const bool feedsAnalysis = isEqualiserId (modelId);
+
+    auto midiEvent = midi.cbegin();
+    const auto midiEnd = midi.cend();
+
+    float inPeak = 0.0f, outPeak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (instrument)
+            for (; midiEvent != midiEnd && (*midiEvent).samplePosition <= i; ++midiEvent)
+                handleMidiEvent ((*midiEvent).getMessage());
+
+        for (int j = 0; j < count; ++j)
+            smoothedValues[(size_t) j] += (targets[j] - smoothedValues[(size_t) j]) * coefficient;
+
+        float x = left[i];
+        float y = right != nullptr ? right[i] : x;
+
+        size_t readPosition = 0;
+        float dryX = x, dryY = y;
+        if (lineLength > 0)
+        {
+            dryDelayLeft[dryDelayIndex] = x;
+            dryDelayRight[dryDelayIndex] = y;
+            readPosition = dryDelayIndex + 1 == lineLength ? 0 : dryDelayIndex + 1;
+            if (delayedDry)
+            {
+                dryX = dryDelayLeft[readPosition];
+                dryY = dryDelayRight[readPosition];
+            }
+        }
+
+        inPeak = std::max (inPeak, std::max (std::abs (x), std::abs (y)));
+
+        engine->process (x, y, smoothedValues.data());
+
+        wetAmount += (wetTarget - wetAmount) * coefficient;
+        float outL = dryX + (x - dryX) * wetAmount;
+        float outR = dryY + (y - dryY) * wetAmount;
+        if (! std::isfinite (outL)) outL = 0.0f;
+        if (! std::isfinite (outR)) outR = 0.0f;
+
+        left[i] = outL;
+        if (right != nullptr)
+            right[i] = outR;
+
+        if (feedsAnalysis)
+            analysisFifo.push (outL, outR);
+
+        if ((++scopeSampleCounter & 7u) == 0)
+        {
+            const uint32_t w = scopeWriteCount.load (std::memory_order_relaxed);
+            scopeSamples[w & 255u].store (outL, std::memory_order_relaxed);
+            scopeWriteCount.store (w + 1, std::memory_order_release);
+        }
+
+        dryDelayIndex = readPosition;
+        outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+    }
+
+    inputPeak.exchange (inPeak);
+    outputPeak.exchange (outPeak);
+    reductionMeter.exchange (engine->overallReduction());
+    for (int k = 0; k < 4; ++k)
+        bandValues[(size_t) k].exchange (engine->bandValue (k));
+
+    midi.clear();
+}
+
+void Processor::handleMidiEvent (const juce::MidiMessage& m) noexcept
+{
+    if (m.isNoteOn())
+    {
+        const int n = m.getNoteNumber();
+        heldNotes[(size_t) n] = true;
+        sustainedNotes[(size_t) n] = false;
+        engine->noteOn (n, (float) m.getVelocity() / 127.0f);
+    }
+    else if (m.isNoteOff())
+    {
+        const int n = m.getNoteNumber();
+        heldNotes[(size_t) n] = false;
+        if (sustainPedalDown)
+            sustainedNotes[(size_t) n] = true;
+        else
+            engine->noteOff (n);
+    }
+    else if (m.isAllNotesOff() || m.isAllSoundOff())
+    {
+        engine->reset();
+        heldNotes.fill (false);
+        sustainedNotes.fill (false);
+        sustainPedalDown = false;
+    }
+    else if (m.isPitchWheel())
+    {
+        engine->pitchBend (((float) (m.getPitchWheelValue() - 8192) * (1.0f / 8192.0f)) * 2.0f);
+    }
+    else if (m.isControllerOfType (64))
+    {
+        sustainPedalDown = m.getControllerValue() > 63;
+        if (! sustainPedalDown)
+            for (int n = 0; n < 128; ++n)
+                if (sustainedNotes[(size_t) n] && ! heldNotes[(size_t) n])
+                {
+                    engine->noteOff (n);
+                    sustainedNotes[(size_t) n] = false;
+                }
+    }
+}
+
+double Processor::getTailLengthSeconds() const
+{
+    if (modelId >= 31 && modelId <= 40)
+        return 30.0;
+    if (isInstrumentId (modelId))
+        return 10.0;
+    return 0.0;
+}
+
+bool Processor::acceptsMidi() const
+{
+    return isInstrumentId (modelId);
+}
+
+juce::AudioProcessorParameter* Processor::getBypassParameter() const
+{
+    return parameters.getParameter ("bypass");
+}
+
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+    return new Editor (*this);
+}
+
+void Processor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeState (*this, destData);
+}
+
+void Processor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreState (*this, data, sizeInBytes);
+}
+
+bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    if (isInstrumentId (modelId))
+        return true;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+} // namespace kyvsuite

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "AnalysisFifo.h"
+#include "Engine.h"
+#include "ModelDescriptor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace kyvsuite
+{
+
+// The plug-in's audio processor for one catalogue model. The model id picks the descriptor, the
+// engine, the parameters and the few id-dependent behaviours; a processor never changes model.
+// The public fields are what the editor reads (message thread) while audio runs.
+class Processor : public juce::AudioProcessor
+{
+public:
+    explicit Processor (int modelId);
+    ~Processor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    // Cabinet impulse response (model 53): resamples the stored response to the current rate
+    // and hands it to the engine. Does nothing while no response is stored.
+    void sendCabinetToEngine();
+
+    std::unique_ptr<Engine> engine;
+    std::array<std::atomic<float>*, maxParameters> rawParameterValues {};
+    std::array<float, maxParameters> smoothedValues {};
+    std::atomic<float>* bypassValue = nullptr;
+    float smoothingCoefficient = 0.001f;
+    float wetAmount = 1.0f;
+    std::vector<float> dryDelayLeft, dryDelayRight;
+    size_t dryDelayIndex = 0;
+    std::array<bool, 128> heldNotes {};
+    std::array<bool, 128> sustainedNotes {};
+    bool sustainPedalDown = false;
+    double currentSampleRate = 48000.0;
+    double cabinetSampleRate = 48000.0;
+    std::vector<float> cabinetSamples;
+    AnalysisFifo analysisFifo;
+    std::array<std::atomic<float>, 4> bandValues {};
+    const int modelId;
+    const ModelDescriptor descriptor;
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f }, reductionMeter { 0.0f };
+    std::array<std::atomic<float>, 256> scopeSamples {};
+    std::atomic<uint32_t> scopeWriteCount { 0 };
+    uint32_t scopeSampleCounter = 0;
+    juce::String cabinetName { "Original procedural cabinet" };
+
+private:
+    static BusesProperties busesForModel (int modelId);
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool forceBypass) noexcept;
+    void handleMidiEvent (const juce::MidiMessage&) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};
+
+} // namespace kyvsuite
