@@ -1,29 +1,94 @@
 #include "PluginState.h"
 
+#include "CabinetCodec.h"
+#include "CabinetInstall.h"
 #include "Processor.h"
+#include "StateXml.h"
+
+#include <cmath>
 
 namespace kyvsuite
 {
 
-// The names "KyvState" and "product" are in every saved project and preset: never rename them.
+namespace
+{
+    constexpr int cabinetModelId = 53;
+    constexpr double lowestCabinetRate = 8000.0, highestCabinetRate = 384000.0;
+
+    bool holdsCabinet (const Processor& processor)
+    {
+        return processor.modelId == cabinetModelId && ! processor.cabinetSamples.empty();
+    }
+
+    void restoreCabinet (Processor& processor, const juce::ValueTree& tree)
+    {
+        auto samples = decodeCabinetSamples (tree.getProperty (stateNames::cabinetIR).toString());
+        if (! samples)
+            return;
+
+        // A rate that is no number at all counts as absent; any other is clamped so that a
+        // corrupt value cannot give an absurd resampling ratio.
+        double rate = tree.hasProperty (stateNames::cabinetRate)
+                          ? (double) tree.getProperty (stateNames::cabinetRate)
+                          : processor.currentSampleRate;
+        if (std::isnan (rate))
+            rate = processor.currentSampleRate;
+        rate = juce::jlimit (lowestCabinetRate, highestCabinetRate, rate);
+
+        installCabinet (processor, std::move (*samples), rate, tree.getProperty (stateNames::cabinetName).toString());
+    }
+
+    // A stored value that is no number at all ("nan") would reach the host and the editor as
+    // NaN. Without its value the framework restores that parameter to its default.
+    void dropValuesThatAreNotNumbers (juce::ValueTree& tree)
+    {
+        static const juce::Identifier value ("value");
+        for (auto child : tree)
+            if (child.hasProperty (value) && std::isnan ((double) child.getProperty (value)))
+                child.removeProperty (value, nullptr);
+    }
+}
+
 void writeState (Processor& processor, juce::MemoryBlock& destination)
 {
     auto state = processor.parameters.copyState();
-    state.setProperty ("product", processor.modelId, nullptr);
+
+    // A restored tree still carries the properties it was restored with; they are written again
+    // only from what the processor holds now, always in the same order.
+    for (const auto* name : { stateNames::product, stateNames::cabinetIR, stateNames::cabinetName, stateNames::cabinetRate })
+        state.removeProperty (name, nullptr);
+
+    state.setProperty (stateNames::product, processor.modelId, nullptr);
+    if (holdsCabinet (processor))
+    {
+        state.setProperty (stateNames::cabinetIR, encodeCabinetSamples (processor.cabinetSamples), nullptr);
+        state.setProperty (stateNames::cabinetName, processor.cabinetName, nullptr);
+        state.setProperty (stateNames::cabinetRate, processor.cabinetSampleRate, nullptr);
+    }
+
+    destination.reset();
     if (auto xml = state.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
 void restoreState (Processor& processor, const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
+    const auto xml = unwrapStateXml (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (stateNames::rootType))
         return;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName ("KyvState"))
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
         return;
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    if ((int) tree.getProperty ("product", processor.modelId) != processor.modelId)
+
+    if (tree.hasProperty (stateNames::product)
+        && readStoredInt (tree.getProperty (stateNames::product).toString()) != processor.modelId)
         return;
+
+    if (processor.modelId == cabinetModelId && tree.hasProperty (stateNames::cabinetIR))
+        restoreCabinet (processor, tree);
+
+    dropValuesThatAreNotNumbers (tree);
     processor.parameters.replaceState (tree);
 }
 

@@ -1,9 +1,35 @@
 #include "PresetFiles.h"
 
 #include "Processor.h"
+#include "StateXml.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace kyvsuite
 {
+
+namespace
+{
+    // A preset is a few kilobytes (about 12 with a cabinet response). Anything far larger is not
+    // one of ours and is not read into memory.
+    constexpr juce::int64 largestPresetBytes = 16 * 1024 * 1024;
+
+    std::filesystem::path pathOf (const juce::File& file)
+    {
+        const auto* utf8 = file.getFullPathName().toRawUTF8();
+        return std::filesystem::path (std::u8string (reinterpret_cast<const char8_t*> (utf8)));
+    }
+
+    // The standard library's rename replaces an existing file in one step on every platform;
+    // the framework's move deletes the target first, which would lose it if the move then failed.
+    bool replaceFile (const juce::File& source, const juce::File& target)
+    {
+        std::error_code error;
+        std::filesystem::rename (pathOf (source), pathOf (target), error);
+        return ! error;
+    }
+}
 
 juce::File presetTargetFor (const juce::File& chosen)
 {
@@ -12,19 +38,42 @@ juce::File presetTargetFor (const juce::File& chosen)
 
 bool savePresetFile (Processor& processor, const juce::File& chosen)
 {
+    if (chosen == juce::File())
+        return false;
+    const auto target = presetTargetFor (chosen);
+
     juce::MemoryBlock bytes;
     processor.getStateInformation (bytes);
-    return presetTargetFor (chosen).replaceWithData (bytes.getData(), bytes.getSize());
+
+    const juce::TemporaryFile temporary (target); // deletes itself unless it was moved into place
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return replaceFile (temporary.getFile(), target);
 }
 
 PresetLoadResult loadPresetFile (Processor& processor, const juce::File& file)
 {
+    if (! file.existsAsFile())
+        return PresetLoadResult::unreadable;
+    if (file.getSize() > largestPresetBytes)
+        return PresetLoadResult::wrongProduct;
+
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))
         return PresetLoadResult::unreadable;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
-    if (xml == nullptr || ! xml->hasTagName ("KyvState") || xml->getIntAttribute ("product", 0) != processor.modelId)
+
+    // Unlike a host state, a preset must name its product: a file without one is refused.
+    const auto xml = unwrapStateXml (bytes.getData(), (int) bytes.getSize());
+    if (xml == nullptr || ! xml->hasTagName (stateNames::rootType)
+        || readStoredInt (xml->getStringAttribute (stateNames::product, "0")) != processor.modelId)
         return PresetLoadResult::wrongProduct;
+
     processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
     return PresetLoadResult::loaded;
 }

@@ -7,11 +7,19 @@ namespace kyvsuite
 
 class Processor;
 
-// Presets are files holding exactly the host-state bytes; ".kyvpreset" is their extension.
+// What the editor shows when a preset cannot be written or does not belong to this product.
+inline constexpr const char* presetSaveFailedTitle = "Save failed";
+inline constexpr const char* presetSaveFailedMessage = "Cannot write this preset.";
+inline constexpr const char* wrongPresetTitle = "Wrong preset";
+inline constexpr const char* wrongPresetMessage = "Choose a preset for this Kyv product.";
+
+// Presets are files holding exactly the host-state bytes; ".kyvpreset" is their extension
+// ("bass" and "bass.xml" both become "bass.kyvpreset").
 juce::File presetTargetFor (const juce::File& chosen);
 
-// Writes the processor's state to the chosen file (extension replaced by "kyvpreset").
-// Returns false when the file could not be written; an existing file is then left intact.
+// Writes the processor's state to the chosen file (extension replaced by "kyvpreset"). The bytes
+// go to a temporary file in the same folder that then replaces the target in one step, so a
+// failure leaves any existing preset as it was. Returns false when the preset was not written.
 bool savePresetFile (Processor&, const juce::File& chosen);
 
 enum class PresetLoadResult
@@ -21,6 +29,8 @@ enum class PresetLoadResult
     wrongProduct  // not a preset of this model: the editor says "Wrong preset"
 };
 
+// Accepts only a state file whose "product" (absent counts as 0) is this processor's model id,
+// then restores it exactly as the host's state would be restored.
 PresetLoadResult loadPresetFile (Processor&, const juce::File&);
 
 // DEFAULT: every model parameter back to its default inside a change gesture. Bypass and the

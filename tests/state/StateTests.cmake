@@ -1,1 +1,3 @@
-# (empty until this area lands)
+kyv_add_juce_test (kyv_state_tests
+    state/StateRoundTripTest.cpp
+    state/StateBadInputTest.cpp)

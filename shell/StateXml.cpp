@@ -1,0 +1,88 @@
+#include "StateXml.h"
+
+namespace kyvsuite
+{
+
+namespace
+{
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!", the framework's wrapper
+
+    // Our largest state has 34 elements. The XML reader recurses once per nesting level, so a
+    // hostile text of a few hundred thousand nested tags would overflow the host thread's stack;
+    // capping the number of tags caps the depth far below that.
+    constexpr int maximumTags = 1024;
+
+    bool hasTooManyTags (const char* text, size_t length)
+    {
+        int tags = 0;
+        for (size_t i = 0; i < length; ++i)
+            if (text[i] == '<' && ++tags > maximumTags)
+                return true;
+        return false;
+    }
+
+    bool hasEncodedAttribute (const juce::XmlElement& element)
+    {
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (element.getAttributeName (i).startsWith ("base64:"))
+                return true;
+        for (auto* child : element.getChildIterator())
+            if (hasEncodedAttribute (*child))
+                return true;
+        return false;
+    }
+}
+
+std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMagic)
+        return {};
+
+    const auto storedLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (storedLength <= 0)
+        return {};
+    const auto length = (size_t) juce::jmin (storedLength, sizeInBytes - 8);
+
+    // The UTF-8 decoder may look past the end of an incomplete multi-byte sequence; a private
+    // zero-terminated copy keeps it inside memory we own.
+    juce::MemoryBlock text (length + 1, true);
+    memcpy (text.getData(), bytes + 8, length);
+    const auto* chars = static_cast<const char*> (text.getData());
+    if (hasTooManyTags (chars, length))
+        return {};
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (chars, (int) length));
+    if (xml == nullptr || hasEncodedAttribute (*xml))
+        return {};
+    return xml;
+}
+
+std::optional<int> readStoredInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    const bool negative = (*p == '-');
+    if (negative)
+        ++p;
+
+    long long value = 0;
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+    {
+        value = value * 10 + (long long) (c - '0');
+        if (value > (long long) std::numeric_limits<int>::max() + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return (int) value;
+}
+
+} // namespace kyvsuite

@@ -1,0 +1,190 @@
+// Host state written by one processor and restored into a fresh one: every parameter, the
+// cabinet response and the sound come back; the byte layout is the framework's binary XML
+// wrapper; the product tag decides whether a state is taken at all.
+
+#include "StateTestSupport.h"
+
+#include "shell/CabinetResampler.h"
+#include "shell/PluginState.h"
+#include "shell/PresetFiles.h"
+
+#include <gtest/gtest.h>
+
+using kyvsuite::Processor;
+
+namespace
+{
+
+std::vector<float> cabinetRamp (size_t n)
+{
+    std::vector<float> samples (n);
+    for (size_t i = 0; i < n; ++i)
+        samples[i] = 0.5f * std::cos ((float) i * 0.05f) * std::exp (-(float) i * 0.002f);
+    return samples;
+}
+
+} // namespace
+
+TEST (StateRoundTrip, Model14RestoresEveryParameterAndTheSound)
+{
+    Processor original (14);
+    kyvtest::setDistinctValues (original);
+    const auto bytes = kyvtest::stateOf (original);
+
+    Processor restored (14);
+    kyvtest::restore (restored, bytes);
+
+    Processor untouched (14);
+    EXPECT_EQ (kyvtest::allValues (restored), kyvtest::allValues (original));
+    EXPECT_NE (kyvtest::allValues (restored), kyvtest::allValues (untouched));
+    EXPECT_EQ (kyvtest::render (restored), kyvtest::render (original));
+    EXPECT_EQ (kyvtest::stateOf (restored), bytes);
+}
+
+TEST (StateRoundTrip, CabinetModelRestoresResponseNameRateAndSound)
+{
+    Processor original (53);
+    kyvtest::setDistinctValues (original, true);
+    original.cabinetSamples = cabinetRamp (1500);
+    original.cabinetSampleRate = 44100.0;
+    original.cabinetName = "Box <2x12> & \"friends\".wav";
+    const auto bytes = kyvtest::stateOf (original);
+
+    Processor restored (53);
+    auto& engine = kyvtest::recordEngineOf (restored);
+    kyvtest::restore (restored, bytes);
+
+    EXPECT_EQ (kyvtest::allValues (restored), kyvtest::allValues (original));
+    EXPECT_EQ (restored.cabinetSamples, original.cabinetSamples); // bit-exact through base-64
+    EXPECT_EQ (restored.cabinetSampleRate, 44100.0);
+    EXPECT_EQ (restored.cabinetName, original.cabinetName);
+    ASSERT_EQ (engine.received.size(), 1u);
+    EXPECT_EQ (engine.received[0], kyvsuite::resampleCabinet (original.cabinetSamples, 44100.0, 48000.0));
+    EXPECT_FALSE (restored.isSuspended());
+
+    EXPECT_EQ (kyvtest::render (restored), kyvtest::render (original));
+    EXPECT_EQ (kyvtest::stateOf (restored), bytes);
+}
+
+TEST (StateRoundTrip, BytesAreTheFrameworkWrapperAroundOneLineOfXml)
+{
+    Processor processor (14);
+    const auto bytes = kyvtest::stateOf (processor);
+    const auto* data = static_cast<const uint8_t*> (bytes.getData());
+
+    ASSERT_GT (bytes.getSize(), 9u);
+    EXPECT_EQ (std::string ((const char*) data, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (data + 4), (juce::uint32) bytes.getSize() - 9);
+    EXPECT_EQ (data[bytes.getSize() - 1], 0);
+
+    const juce::String text ((const char*) data + 8);
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("KyvState"));
+    EXPECT_EQ (xml->getIntAttribute ("product"), 14);
+    EXPECT_EQ (xml->getNumChildElements(), 7); // six model parameters and "bypass"
+    for (auto* child : xml->getChildIterator())
+        EXPECT_TRUE (child->hasTagName ("PARAM"));
+    EXPECT_FALSE (xml->hasAttribute ("cabinetIR"));
+}
+
+TEST (StateRoundTrip, CabinetPropertiesAreWrittenOnlyForTheCabinetModelHoldingAResponse)
+{
+    auto hasCabinetIR = [] (Processor& p)
+    {
+        const auto bytes = kyvtest::stateOf (p);
+        return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize())->hasAttribute ("cabinetIR");
+    };
+
+    Processor cabinetWithout (53);
+    EXPECT_FALSE (hasCabinetIR (cabinetWithout));
+
+    Processor keelstone (14);
+    keelstone.cabinetSamples = { 0.5f };
+    EXPECT_FALSE (hasCabinetIR (keelstone));
+
+    Processor cabinet (53);
+    cabinet.cabinetSamples = { 0.5f, 0.25f };
+    const auto bytes = kyvtest::stateOf (cabinet);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    EXPECT_EQ (xml->getStringAttribute ("cabinetIR"), juce::MemoryBlock ("\0\0\0\x3f\0\0\x80\x3e", 8).toBase64Encoding());
+    EXPECT_EQ (xml->getStringAttribute ("cabinetName"), "Original procedural cabinet");
+    EXPECT_EQ (xml->getDoubleAttribute ("cabinetRate"), 48000.0);
+}
+
+TEST (StateProduct, StateOfAnotherModelChangesNothingAndStateWithoutProductIsOurs)
+{
+    Processor other (15);
+    const auto foreign = kyvtest::stateOf (other);
+    // The same parameter ids with another product: they would be taken if the product were not checked.
+    Processor source (14);
+    kyvtest::setDistinctValues (source);
+    const auto sourceBytes = kyvtest::stateOf (source);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (sourceBytes.getData(), (int) sourceBytes.getSize());
+
+    Processor target (14);
+    const auto before = kyvtest::stateOf (target);
+
+    xml->setAttribute ("product", 15);
+    juce::MemoryBlock otherProduct;
+    juce::AudioProcessor::copyXmlToBinary (*xml, otherProduct);
+    kyvtest::restore (target, otherProduct);
+    kyvtest::restore (target, foreign);
+    EXPECT_EQ (kyvtest::stateOf (target), before);
+
+    xml->removeAttribute ("product");
+    juce::MemoryBlock withoutProduct;
+    juce::AudioProcessor::copyXmlToBinary (*xml, withoutProduct);
+    kyvtest::restore (target, withoutProduct);
+    EXPECT_EQ (kyvtest::allValues (target), kyvtest::allValues (source));
+}
+
+TEST (StateRestore, LastOfSeveralRestoresWinsAndProgramCallsDoNotReset)
+{
+    Processor first (14), second (14);
+    kyvtest::setDistinctValues (first);
+    kyvtest::setDistinctValues (second, true);
+    second.parameters.getParameter ("boost")->setValueNotifyingHost (0.9f);
+
+    Processor target (14);
+    kyvtest::restore (target, kyvtest::stateOf (first));
+    kyvtest::restore (target, kyvtest::stateOf (second));
+    target.setCurrentProgram (0);
+    target.getProgramName (0);
+    EXPECT_EQ (kyvtest::allValues (target), kyvtest::allValues (second));
+}
+
+TEST (ResetToDefaults, RestoresModelDefaultsInGesturesAndKeepsBypassAndCabinet)
+{
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+        int begins = 0, ends = 0, changes = 0;
+    } counter;
+
+    Processor processor (53);
+    kyvtest::setDistinctValues (processor, true);
+    processor.cabinetSamples = { 0.1f, 0.2f };
+    processor.cabinetName = "Mine.wav";
+    processor.addListener (&counter);
+
+    kyvsuite::resetToDefaults (processor);
+    processor.removeListener (&counter);
+
+    for (int k = 0; k < processor.descriptor.count; ++k)
+    {
+        const auto& spec = processor.descriptor.params[k];
+        auto* p = processor.parameters.getParameter (spec.id);
+        EXPECT_EQ (p->getValue(), p->convertTo0to1 (spec.defaultValue)) << spec.id;
+    }
+    EXPECT_EQ (kyvtest::parameterValue (processor, "bypass"), 1.0f);
+    EXPECT_EQ (processor.cabinetSamples, (std::vector<float> { 0.1f, 0.2f }));
+    EXPECT_EQ (processor.cabinetName, "Mine.wav");
+    EXPECT_EQ (counter.begins, processor.descriptor.count);
+    EXPECT_EQ (counter.ends, processor.descriptor.count);
+    EXPECT_EQ (counter.changes, processor.descriptor.count);
+}
