@@ -1,3 +1,4 @@
 kyv_add_juce_test (kyv_state_tests
     state/StateRoundTripTest.cpp
-    state/StateBadInputTest.cpp)
+    state/StateBadInputTest.cpp
+    state/CabinetLoaderTest.cpp)
