@@ -1,5 +1,7 @@
 #include "StateXml.h"
 
+#include <set>
+
 namespace kyvsuite
 {
 
@@ -21,13 +23,20 @@ namespace
         return false;
     }
 
-    bool hasEncodedAttribute (const juce::XmlElement& element)
+    // Refused attributes: a name that the tree reader decodes as a block whose stored size it
+    // allocates ("base64:"), and a repeated name (not well-formed XML; the tree would keep one
+    // value and write back the other, so a parameter could lose its id on the next save).
+    bool hasUnsafeAttributes (const juce::XmlElement& element)
     {
+        std::set<juce::String> names;
         for (int i = 0; i < element.getNumAttributes(); ++i)
-            if (element.getAttributeName (i).startsWith ("base64:"))
+        {
+            const auto name = element.getAttributeName (i);
+            if (name.startsWith ("base64:") || ! names.insert (name).second)
                 return true;
+        }
         for (auto* child : element.getChildIterator())
-            if (hasEncodedAttribute (*child))
+            if (hasUnsafeAttributes (*child))
                 return true;
         return false;
     }
@@ -56,7 +65,7 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (chars, (int) length));
-    if (xml == nullptr || hasEncodedAttribute (*xml))
+    if (xml == nullptr || hasUnsafeAttributes (*xml))
         return {};
     return xml;
 }

@@ -21,9 +21,9 @@ namespace stateNames
 // The XML inside the framework's binary wrapper (magic "VC2!", 32-bit little-endian text length,
 // the text, a zero byte), read with the framework's own rules: more than 8 bytes, the magic, a
 // positive length clipped to the bytes present. Unlike a plain unwrap it never reads past the
-// data and refuses texts that the recursive XML reader could not survive (absurd element counts)
-// or that would make the tree reader allocate on a stored size ("base64:" attributes, which our
-// states never contain). Returns null for anything it refuses.
+// data and refuses texts that the recursive XML reader could not survive (absurd element counts),
+// elements that repeat an attribute, and "base64:" attributes, which would make the tree reader
+// allocate whatever size they claim (our states contain neither). Returns null when refused.
 std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes);
 
 // A stored integer read the way the framework reads one (leading spaces, sign, digits, anything

@@ -1,0 +1,224 @@
+// A bounded, deterministic mutation fuzzer over setStateInformation and preset loading. Seeds
+// are the committed corpus (tests/state/corpus) plus states written by live processors; each
+// round mutates one with bit flips, truncations, length-field edits and XML text edits, feeds it
+// to the plain and the cabinet model (and now and then through a preset file), and checks that
+// the processors stay sane. Run it under the address and undefined-behaviour sanitizers too.
+// KYV_FUZZ_SECONDS overrides the time budget, KYV_FUZZ_SEED the fixed seed (for longer local runs).
+
+#include "StateTestSupport.h"
+
+#include "shell/PresetFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+using kyvsuite::Processor;
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes toBytes (const juce::MemoryBlock& block)
+{
+    const auto* p = static_cast<const uint8_t*> (block.getData());
+    return Bytes (p, p + block.getSize());
+}
+
+std::vector<Bytes> loadSeeds()
+{
+    std::vector<Bytes> seeds;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (KYV_STATE_CORPUS_DIR), false, "*"))
+    {
+        juce::MemoryBlock block;
+        if (entry.getFile().loadFileAsData (block))
+            seeds.push_back (toBytes (block));
+    }
+
+    Processor keelstone (14), cabinet (53);
+    kyvtest::setDistinctValues (keelstone);
+    kyvtest::setDistinctValues (cabinet, true);
+    cabinet.cabinetSamples = { 0.5f, -0.5f, 0.25f, 0.0f, 1.0f };
+    cabinet.cabinetName = "Seed & <Cab>.wav";
+    seeds.push_back (toBytes (kyvtest::stateOf (keelstone)));
+    seeds.push_back (toBytes (kyvtest::stateOf (cabinet)));
+    return seeds;
+}
+
+class Mutator
+{
+public:
+    explicit Mutator (uint32_t seed) : random (seed) {}
+
+    size_t below (size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t> (0, n - 1) (random); }
+
+    Bytes mutate (Bytes data, const std::vector<Bytes>& seeds)
+    {
+        const size_t edits = 1 + below (4);
+        for (size_t e = 0; e < edits; ++e)
+        {
+            switch (below (9))
+            {
+                case 0: flipBit (data); break;
+                case 1: setByte (data); break;
+                case 2: if (! data.empty()) data.resize (below (data.size())); break;
+                case 3: setLengthField (data); break;
+                case 4: case 5: insertToken (data); break;
+                case 6: eraseRange (data); break;
+                case 7: spliceFrom (data, seeds[below (seeds.size())]); break;
+                default: fixLengthField (data); break;
+            }
+        }
+        return data;
+    }
+
+private:
+    void flipBit (Bytes& d) { if (! d.empty()) d[below (d.size())] ^= (uint8_t) (1u << below (8)); }
+    void setByte (Bytes& d)
+    {
+        static constexpr uint8_t interesting[] = { 0, 0xff, '<', '>', '"', '.', '/', '=', '&', 0x80, 0xc3, 0xf0, '0', '9', '-' };
+        if (! d.empty()) d[below (d.size())] = interesting[below (std::size (interesting))];
+    }
+
+    void writeLength (Bytes& d, uint32_t length)
+    {
+        if (d.size() < 8) return;
+        for (int i = 0; i < 4; ++i)
+            d[(size_t) (4 + i)] = (uint8_t) (length >> (8 * i));
+    }
+
+    void setLengthField (Bytes& d)
+    {
+        const uint32_t choices[] = { 0u, 1u, 0x7fffffffu, 0x80000000u, 0xffffffffu, (uint32_t) d.size(),
+                                     (uint32_t) (d.size() > 9 ? d.size() - 9 : 0) + (uint32_t) below (16) - 8u };
+        writeLength (d, choices[below (std::size (choices))]);
+    }
+
+    void fixLengthField (Bytes& d) { if (d.size() > 9) writeLength (d, (uint32_t) (d.size() - 9)); }
+
+    void insertToken (Bytes& d)
+    {
+        static const char* const tokens[] = {
+            "<", ">", "/>", "</KyvState>", "<KyvState>", "\"", "=", "&amp;", "&#0;", "&#xFFFF;", "<![CDATA[x]]>",
+            "<!-- c -->", " product=\"14\"", " product=\"53\"", " product=\"-1\"", " product=\"99999999999999\"",
+            " cabinetIR=\"8.AAAAAAA\"", " cabinetIR=\"9999999999.AAAA\"", " cabinetIR=\"-4.AAAAAA\"",
+            " cabinetRate=\"nan\"", " cabinetRate=\"1e308\"", " cabinetRate=\"0\"", " cabinetName=\"\xc3\xa9\"",
+            "<PARAM id=\"boost\" value=\"nan\"/>", "<PARAM id=\"mix\" value=\"-1e38\"/>", "<PARAM id=\"bypass\"/>",
+            "<PARAM/>", " base64:v=\"12.AAAA\"", "\xf0\x9f", "\xc3", "\xed\xa0\x80", "1e999", "-0", "nan", "inf",
+        };
+        const std::string token = tokens[below (std::size (tokens))];
+        d.insert (d.begin() + (std::ptrdiff_t) below (d.size() + 1), token.begin(), token.end());
+    }
+
+    void eraseRange (Bytes& d)
+    {
+        if (d.empty()) return;
+        const size_t start = below (d.size());
+        const size_t length = 1 + below (std::min<size_t> (32, d.size() - start));
+        d.erase (d.begin() + (std::ptrdiff_t) start, d.begin() + (std::ptrdiff_t) (start + length));
+    }
+
+    void spliceFrom (Bytes& d, const Bytes& other)
+    {
+        if (other.empty()) return;
+        const size_t from = below (other.size());
+        const size_t length = 1 + below (other.size() - from);
+        d.insert (d.begin() + (std::ptrdiff_t) below (d.size() + 1), other.begin() + (std::ptrdiff_t) from,
+                  other.begin() + (std::ptrdiff_t) (from + length));
+    }
+
+    std::mt19937 random;
+};
+
+void expectSane (Processor& p, const Bytes& input)
+{
+    for (auto* parameter : p.getParameters())
+    {
+        const float v = parameter->getValue();
+        ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << "parameter " << parameter->getName (32) << " = " << v
+                                             << " after " << juce::String::toHexString (input.data(), (int) input.size());
+    }
+    ASSERT_LE (p.cabinetSamples.size(), 2048u);
+    for (const float s : p.cabinetSamples)
+        ASSERT_TRUE (std::isfinite (s) && std::abs (s) <= 4.0f);
+    ASSERT_TRUE (p.cabinetSampleRate >= 8000.0 && p.cabinetSampleRate <= 384000.0);
+    ASSERT_FALSE (p.isSuspended());
+}
+
+double budgetSeconds()
+{
+    if (const char* text = std::getenv ("KYV_FUZZ_SECONDS"))
+        return std::atof (text);
+    return 8.0;
+}
+
+uint32_t mutatorSeed()
+{
+    if (const char* text = std::getenv ("KYV_FUZZ_SEED"))
+        return (uint32_t) std::strtoul (text, nullptr, 10);
+    return 20261215u;
+}
+
+} // namespace
+
+TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
+{
+    const auto seeds = loadSeeds();
+    ASSERT_GE (seeds.size(), 7u);
+
+    // The committed cabinet seed must itself be a usable state, or the fuzzer never reaches the
+    // cabinet decoder.
+    Processor check (53);
+    check.setStateInformation (seeds.front().data(), 0);
+    for (const auto& seed : seeds)
+        check.setStateInformation (seed.data(), (int) seed.size());
+    ASSERT_FALSE (check.cabinetSamples.empty());
+
+    juce::TemporaryFile presetFile (".kyvpreset");
+    Processor keelstone (14), cabinet (53);
+    keelstone.prepareToPlay (48000.0, 64);
+    cabinet.prepareToPlay (48000.0, 64);
+
+    Mutator mutator (mutatorSeed());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (budgetSeconds());
+    long rounds = 0;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const auto input = mutator.mutate (seeds[mutator.below (seeds.size())], seeds);
+        auto& target = (rounds & 1) ? cabinet : keelstone;
+
+        if (rounds % 16 == 15)
+        {
+            presetFile.getFile().replaceWithData (input.data(), input.size());
+            kyvsuite::loadPresetFile (target, presetFile.getFile());
+        }
+        else
+        {
+            target.setStateInformation (input.data(), (int) input.size());
+        }
+        expectSane (target, input);
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        if (rounds % 64 == 0)
+        {
+            // The state written after any restore brings the same values back. (The framework
+            // snaps a restored value to its parameter's 0.001 grid, so compare, don't demand bytes.)
+            Processor fresh (target.modelId);
+            const auto written = kyvtest::stateOf (target);
+            kyvtest::restore (fresh, written);
+            const auto expected = kyvtest::allValues (target), actual = kyvtest::allValues (fresh);
+            for (size_t k = 0; k < expected.size(); ++k)
+                ASSERT_NEAR (actual[k], expected[k], 1.0e-6f)
+                    << "parameter " << k << " of " << static_cast<const char*> (written.getData()) + 8
+                    << "\nrestored from " << juce::String::fromUTF8 ((const char*) input.data() + 8, (int) input.size() - 8);
+            ASSERT_EQ (fresh.cabinetSamples, target.cabinetSamples);
+        }
+        ++rounds;
+    }
+    RecordProperty ("rounds", (int) rounds);
+    EXPECT_GT (rounds, 100);
+}
