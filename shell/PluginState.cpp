@@ -38,14 +38,23 @@ namespace
         installCabinet (processor, std::move (*samples), rate, tree.getProperty (stateNames::cabinetName).toString());
     }
 
-    // A stored value that is no number at all ("nan") would reach the host and the editor as
-    // NaN. Without its value the framework restores that parameter to its default.
-    void dropValuesThatAreNotNumbers (juce::ValueTree& tree)
+    // Every stored "value" becomes the number the framework reads from it. Left as text, a
+    // value such as "10" followed by a broken character is applied as 10 but kept (and saved
+    // again) as text that the next load may read differently; "nan" would reach the host as
+    // NaN, so it is dropped and the framework restores that parameter to its default.
+    void storeValuesAsNumbers (juce::ValueTree& tree)
     {
         static const juce::Identifier value ("value");
         for (auto child : tree)
-            if (child.hasProperty (value) && std::isnan ((double) child.getProperty (value)))
+        {
+            if (! child.hasProperty (value))
+                continue;
+            const auto number = (double) child.getProperty (value);
+            if (std::isnan (number))
                 child.removeProperty (value, nullptr);
+            else
+                child.setProperty (value, number, nullptr);
+        }
     }
 }
 
@@ -88,7 +97,7 @@ void restoreState (Processor& processor, const void* data, int sizeInBytes)
     if (processor.modelId == cabinetModelId && tree.hasProperty (stateNames::cabinetIR))
         restoreCabinet (processor, tree);
 
-    dropValuesThatAreNotNumbers (tree);
+    storeValuesAsNumbers (tree);
     processor.parameters.replaceState (tree);
 }
 

@@ -178,46 +178,59 @@ TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
     ASSERT_FALSE (check.cabinetSamples.empty());
 
     juce::TemporaryFile presetFile (".kyvpreset");
-    Processor keelstone (14), cabinet (53);
-    keelstone.prepareToPlay (48000.0, 64);
-    cabinet.prepareToPlay (48000.0, 64);
-
     Mutator mutator (mutatorSeed());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (budgetSeconds());
     long rounds = 0;
+
+    // Windows of 64 inputs into fresh processors, so that any failure replays from its window alone.
     while (std::chrono::steady_clock::now() < deadline)
     {
-        const auto input = mutator.mutate (seeds[mutator.below (seeds.size())], seeds);
-        auto& target = (rounds & 1) ? cabinet : keelstone;
+        Processor keelstone (14), cabinet (53);
+        keelstone.prepareToPlay (48000.0, 64);
+        cabinet.prepareToPlay (48000.0, 64);
+        std::vector<Bytes> window;
 
-        if (rounds % 16 == 15)
+        for (int i = 0; i < 64; ++i, ++rounds)
         {
-            presetFile.getFile().replaceWithData (input.data(), input.size());
-            kyvsuite::loadPresetFile (target, presetFile.getFile());
+            window.push_back (mutator.mutate (seeds[mutator.below (seeds.size())], seeds));
+            const auto& input = window.back();
+            auto& target = (i & 1) ? cabinet : keelstone;
+            if (i % 16 == 15)
+            {
+                presetFile.getFile().replaceWithData (input.data(), input.size());
+                kyvsuite::loadPresetFile (target, presetFile.getFile());
+            }
+            else
+            {
+                target.setStateInformation (input.data(), (int) input.size());
+            }
+            expectSane (target, input);
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
-        else
-        {
-            target.setStateInformation (input.data(), (int) input.size());
-        }
-        expectSane (target, input);
-        if (::testing::Test::HasFatalFailure())
-            return;
 
-        if (rounds % 64 == 0)
+        // The state written after any sequence of restores brings the same values back. (The
+        // framework snaps a restored value to its parameter's 0.001 grid: compare values, not bytes.)
+        for (auto* target : { &keelstone, &cabinet })
         {
-            // The state written after any restore brings the same values back. (The framework
-            // snaps a restored value to its parameter's 0.001 grid, so compare, don't demand bytes.)
-            Processor fresh (target.modelId);
-            const auto written = kyvtest::stateOf (target);
+            Processor fresh (target->modelId);
+            const auto written = kyvtest::stateOf (*target);
             kyvtest::restore (fresh, written);
-            const auto expected = kyvtest::allValues (target), actual = kyvtest::allValues (fresh);
+            const auto expected = kyvtest::allValues (*target), actual = kyvtest::allValues (fresh);
+            bool same = fresh.cabinetSamples == target->cabinetSamples;
             for (size_t k = 0; k < expected.size(); ++k)
-                ASSERT_NEAR (actual[k], expected[k], 1.0e-6f)
-                    << "parameter " << k << " of " << static_cast<const char*> (written.getData()) + 8
-                    << "\nrestored from " << juce::String::fromUTF8 ((const char*) input.data() + 8, (int) input.size() - 8);
-            ASSERT_EQ (fresh.cabinetSamples, target.cabinetSamples);
+                same = same && std::abs (actual[k] - expected[k]) <= 1.0e-6f;
+            if (! same)
+            {
+                const auto dump = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kyv-state-fuzz-failure");
+                dump.deleteRecursively();
+                dump.createDirectory();
+                for (size_t i = 0; i < window.size(); ++i)
+                    dump.getChildFile (juce::String (i).paddedLeft ('0', 2)).replaceWithData (window[i].data(), window[i].size());
+                FAIL() << "model " << target->modelId << ": the written state does not restore the live values; window in "
+                       << dump.getFullPathName() << "\nwritten " << static_cast<const char*> (written.getData()) + 8;
+            }
         }
-        ++rounds;
     }
     RecordProperty ("rounds", (int) rounds);
     EXPECT_GT (rounds, 100);
