@@ -24,6 +24,17 @@ juce::MemoryBlock wrap (const juce::String& text)
     return out.getMemoryBlock();
 }
 
+// The wrapper around raw text bytes, which may be invalid UTF-8.
+juce::MemoryBlock wrapRaw (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 juce::MemoryBlock withLengthField (juce::MemoryBlock bytes, juce::uint32 length)
 {
     auto* field = static_cast<juce::uint8*> (bytes.getData()) + 4;
@@ -102,6 +113,8 @@ TEST (StateBadInput, RejectedDataChangesNothing)
         { "another product", 14, [] { return editedState (14, [] (auto& x) { x.setAttribute ("product", 15); }); } },
         { "product not a number", 14, [] { return editedState (14, [] (auto& x) { x.setAttribute ("product", "keel"); }); } },
         { "product that wraps to 14 in 32 bits", 14, [] { return editedState (14, [] (auto& x) { x.setAttribute ("product", "4294967310"); }); } },
+        { "repeated attribute", 14, [] {
+              return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"fundamental\" id=\"mix\" value=\"50\"/></KyvState>"); } },
         { "state of the cabinet model", 14, [] { return validState (53); } },
         { "tens of thousands of nested tags", 14, [&] { return wrap (nested (200000)); } },
         { "attribute the tree reader would decode as a huge block", 14, [] {
@@ -228,15 +241,21 @@ TEST (StateBadInput, CabinetRateAndNameAreClampedOrDefaulted)
     }
 }
 
-TEST (StateBadInput, ParameterValuesThatAreNotNumbersGiveDefinedValues)
+TEST (StateBadInput, ParameterValuesThatAreNotNumbersGiveDefinedValuesThatSurviveTheNextSave)
 {
+    // "nan" gives the default, "1e30" the maximum, and "10" followed by a stray continuation byte is
+    // read as 10 both now and after the state has been saved and loaded again.
+    const std::string text = "<KyvState product=\"14\"><PARAM id=\"boost\" value=\"nan\"/><PARAM id=\"output\" value=\"1e30\"/>"
+                             "<PARAM id=\"mix\" value=\"10\xb0\"/></KyvState>";
     Processor target (14);
-    kyvtest::restore (target, editedState (14, [] (auto& x)
-    {
-        for (auto* child : x.getChildIterator())
-            child->setAttribute ("value", child->getStringAttribute ("id") == "boost" ? "nan" : "1e30");
-    }));
+    target.parameters.getParameter ("boost")->setValueNotifyingHost (0.9f);
+    kyvtest::restore (target, wrapRaw (text));
 
-    for (auto* p : target.getParameters())
-        EXPECT_TRUE (std::isfinite (p->getValue())) << p->getName (32);
+    EXPECT_NEAR (kyvtest::parameterValue (target, "boost"), 3.0f, 1.0e-5f); // default, on the 0.001 grid
+    EXPECT_EQ (kyvtest::parameterValue (target, "output"), 18.0f);
+    EXPECT_NEAR (kyvtest::parameterValue (target, "mix"), 10.0f, 1.0e-4f);
+
+    Processor reopened (14);
+    kyvtest::restore (reopened, kyvtest::stateOf (target));
+    EXPECT_EQ (kyvtest::allValues (reopened), kyvtest::allValues (target));
 }
