@@ -13,14 +13,8 @@ using kyvsuite::Processor;
 namespace
 {
 
-struct CabinetLoaderTest : ::testing::Test
+struct CabinetLoaderTest : kyvtest::TemporaryFolderTest
 {
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
     juce::File write (const juce::String& name, const juce::AudioBuffer<float>& audio, double rate, int bits = 24)
     {
         return kyvtest::writeImpulseFile (folder.getChildFile (name), audio, rate, bits);

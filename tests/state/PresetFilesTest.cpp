@@ -13,14 +13,8 @@ using kyvsuite::PresetLoadResult;
 namespace
 {
 
-struct PresetFilesTest : ::testing::Test
+struct PresetFilesTest : kyvtest::TemporaryFolderTest
 {
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
     juce::File writeState (const juce::String& name, const std::function<void (juce::XmlElement&)>& edit)
     {
         Processor source (14);

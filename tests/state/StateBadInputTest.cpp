@@ -14,16 +14,6 @@ using kyvsuite::Processor;
 namespace
 {
 
-juce::MemoryBlock wrap (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 // The wrapper around raw text bytes, which may be invalid UTF-8.
 juce::MemoryBlock wrapRaw (const std::string& text)
 {
@@ -33,6 +23,11 @@ juce::MemoryBlock wrapRaw (const std::string& text)
     out.write (text.data(), text.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock wrap (const juce::String& text)
+{
+    return wrapRaw (text.toStdString());
 }
 
 juce::MemoryBlock withLengthField (juce::MemoryBlock bytes, juce::uint32 length)

@@ -9,11 +9,23 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
 namespace kyvtest
 {
+
+// A fixture owning an empty folder of its own, removed after the test.
+struct TemporaryFolderTest : ::testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+};
 
 inline juce::MemoryBlock stateOf (kyvsuite::Processor& processor)
 {
