@@ -72,6 +72,7 @@ TEST_F (CabinetLoaderTest, StereoFileIsFoldedToTheMeanAndResampledToTheCurrentRa
 
     ASSERT_EQ (engine.received.size(), 1u);
     EXPECT_EQ (engine.received[0], processor.cabinetSamples); // same rate: a plain copy
+    EXPECT_TRUE (engine.guarded[0]); // suspended, callback lock held
 }
 
 TEST_F (CabinetLoaderTest, EveryFormatAndChannelCountGivesTheFoldedResponse)

@@ -60,6 +60,7 @@ TEST (StateRoundTrip, CabinetModelRestoresResponseNameRateAndSound)
     EXPECT_EQ (restored.cabinetName, original.cabinetName);
     ASSERT_EQ (engine.received.size(), 1u);
     EXPECT_EQ (engine.received[0], kyvsuite::resampleCabinet (original.cabinetSamples, 44100.0, 48000.0));
+    EXPECT_TRUE (engine.guarded[0]); // suspended, callback lock held
     EXPECT_FALSE (restored.isSuspended());
 
     EXPECT_EQ (kyvtest::render (restored), kyvtest::render (original));

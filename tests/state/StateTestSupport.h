@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace kyvtest
@@ -87,10 +88,12 @@ inline std::vector<float> render (kyvsuite::Processor& processor, int totalSampl
     return output;
 }
 
-// Wraps the model's real engine and remembers every impulse response it is handed.
+// Wraps the model's real engine and remembers every impulse response it is handed, and whether
+// the owning processor was suspended with its callback lock held (as seen from another thread,
+// like the audio thread's) when it arrived outside a prepare.
 struct RecordingEngine final : kyvsuite::Engine
 {
-    explicit RecordingEngine (int modelId) : inner (kyvsuite::createEngine (modelId)) {}
+    explicit RecordingEngine (const kyvsuite::Processor& p) : inner (kyvsuite::createEngine (p.modelId)), owner (p) {}
 
     void prepare (double rate, int block) override { inner->prepare (rate, block); }
     void process (float& l, float& r, const float* v) noexcept override { inner->process (l, r, v); }
@@ -99,16 +102,26 @@ struct RecordingEngine final : kyvsuite::Engine
     void setImpulseResponse (const std::vector<float>& samples) override
     {
         received.push_back (samples);
+        bool lockFree = false;
+        std::thread audioThread ([&] {
+            lockFree = owner.getCallbackLock().tryEnter();
+            if (lockFree)
+                owner.getCallbackLock().exit();
+        });
+        audioThread.join();
+        guarded.push_back (owner.isSuspended() && ! lockFree);
         inner->setImpulseResponse (samples);
     }
 
     std::unique_ptr<kyvsuite::Engine> inner;
+    const kyvsuite::Processor& owner;
     std::vector<std::vector<float>> received;
+    std::vector<bool> guarded;
 };
 
 inline RecordingEngine& recordEngineOf (kyvsuite::Processor& processor)
 {
-    auto recorder = std::make_unique<RecordingEngine> (processor.modelId);
+    auto recorder = std::make_unique<RecordingEngine> (processor);
     auto& ref = *recorder;
     processor.engine = std::move (recorder);
     return ref;
