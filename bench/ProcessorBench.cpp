@@ -66,7 +66,7 @@ void processorBlocks (benchmark::State& state, bool glide)
         {
             // A new target every block keeps the value gliding: the shelf is redesigned every frame.
             high = ! high;
-            fundamental->setValue (high ? 0.8f : 0.2f);
+            fundamental->setValueNotifyingHost (high ? 0.8f : 0.2f);
         }
         buffer.copyFrom (0, 0, left.data(), blockSize);
         buffer.copyFrom (1, 0, right.data(), blockSize);
