@@ -38,10 +38,9 @@ namespace
         installCabinet (processor, std::move (*samples), rate, tree.getProperty (stateNames::cabinetName).toString());
     }
 
-    // Every stored "value" becomes the number the framework reads from it. Left as text, a
-    // value such as "10" followed by a broken character is applied as 10 but kept (and saved
-    // again) as text that the next load may read differently; "nan" would reach the host as
-    // NaN, so it is dropped and the framework restores that parameter to its default.
+    // Every stored "value" becomes the number the framework applies, so that the tree saved next
+    // time holds exactly what is playing; "nan" would reach the host as NaN, so it is dropped
+    // and the framework restores that parameter to its default.
     void storeValuesAsNumbers (juce::ValueTree& tree)
     {
         static const juce::Identifier value ("value");

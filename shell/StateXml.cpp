@@ -56,12 +56,14 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
         return {};
     const auto length = (size_t) juce::jmin (storedLength, sizeInBytes - 8);
 
-    // The UTF-8 decoder may look past the end of an incomplete multi-byte sequence; a private
-    // zero-terminated copy keeps it inside memory we own.
+    // The framework's UTF-8 handling trusts lead bytes: given a broken sequence its decoder
+    // reads past the data and its XML reader steps over the terminating zero. The text is
+    // copied (zero-terminated, in memory we own) and must be valid UTF-8, as every state we
+    // write is.
     juce::MemoryBlock text (length + 1, true);
     memcpy (text.getData(), bytes + 8, length);
     const auto* chars = static_cast<const char*> (text.getData());
-    if (hasTooManyTags (chars, length))
+    if (! juce::CharPointer_UTF8::isValidString (chars, (int) length) || hasTooManyTags (chars, length))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (chars, (int) length));

@@ -110,6 +110,10 @@ TEST (StateBadInput, RejectedDataChangesNothing)
         { "product that wraps to 14 in 32 bits", 14, [] { return editedState (14, [] (auto& x) { x.setAttribute ("product", "4294967310"); }); } },
         { "repeated attribute", 14, [] {
               return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"fundamental\" id=\"mix\" value=\"50\"/></KyvState>"); } },
+        { "text that is not UTF-8", 14, [] {
+              return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\xb0\"/></KyvState>"); } },
+        { "text ending in a lead byte", 14, [] {
+              return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\"/><PAR\xff"); } },
         { "state of the cabinet model", 14, [] { return validState (53); } },
         { "tens of thousands of nested tags", 14, [&] { return wrap (nested (200000)); } },
         { "attribute the tree reader would decode as a huge block", 14, [] {
@@ -238,10 +242,10 @@ TEST (StateBadInput, CabinetRateAndNameAreClampedOrDefaulted)
 
 TEST (StateBadInput, ParameterValuesThatAreNotNumbersGiveDefinedValuesThatSurviveTheNextSave)
 {
-    // "nan" gives the default, "1e30" the maximum, and "10" followed by a stray continuation byte is
-    // read as 10 both now and after the state has been saved and loaded again.
+    // "nan" gives the default, "1e30" the maximum, "10 dB" is read as 10 both now and after the
+    // state has been saved and loaded again.
     const std::string text = "<KyvState product=\"14\"><PARAM id=\"boost\" value=\"nan\"/><PARAM id=\"output\" value=\"1e30\"/>"
-                             "<PARAM id=\"mix\" value=\"10\xb0\"/></KyvState>";
+                             "<PARAM id=\"mix\" value=\"10 dB\"/></KyvState>";
     Processor target (14);
     target.parameters.getParameter ("boost")->setValueNotifyingHost (0.9f);
     kyvtest::restore (target, wrapRaw (text));

@@ -3,7 +3,8 @@
 // round mutates one with bit flips, truncations, length-field edits and XML text edits, feeds it
 // to the plain and the cabinet model (and now and then through a preset file), and checks that
 // the processors stay sane. Run it under the address and undefined-behaviour sanitizers too.
-// KYV_FUZZ_SECONDS overrides the time budget, KYV_FUZZ_SEED the fixed seed (for longer local runs).
+// KYV_FUZZ_SECONDS overrides the time budget, KYV_FUZZ_SEED the fixed seed (for longer local runs),
+// KYV_FUZZ_LAST_INPUT names a file that always holds the input being tried.
 
 #include "StateTestSupport.h"
 
@@ -178,6 +179,8 @@ TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
     ASSERT_FALSE (check.cabinetSamples.empty());
 
     juce::TemporaryFile presetFile (".kyvpreset");
+    const auto* lastInputPath = std::getenv ("KYV_FUZZ_LAST_INPUT");
+    const juce::File lastInput = lastInputPath != nullptr ? juce::File (lastInputPath) : juce::File();
     Mutator mutator (mutatorSeed());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (budgetSeconds());
     long rounds = 0;
@@ -194,6 +197,8 @@ TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
         {
             window.push_back (mutator.mutate (seeds[mutator.below (seeds.size())], seeds));
             const auto& input = window.back();
+            if (lastInput != juce::File()) // so that a crash leaves its input behind
+                lastInput.replaceWithData (input.data(), input.size());
             auto& target = (i & 1) ? cabinet : keelstone;
             if (i % 16 == 15)
             {
