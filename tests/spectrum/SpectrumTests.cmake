@@ -8,5 +8,6 @@ gtest_discover_tests (kyv_spectrum_engine_tests DISCOVERY_TIMEOUT 60)
 
 if (KYV_BUILD_PLUGIN)
     kyv_add_juce_test (kyv_spectrum_tests
-        spectrum/ResponseAgreementTest.cpp)
+        spectrum/ResponseAgreementTest.cpp
+        spectrum/SpectrumViewTest.cpp)
 endif ()
