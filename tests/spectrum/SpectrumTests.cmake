@@ -9,5 +9,7 @@ gtest_discover_tests (kyv_spectrum_engine_tests DISCOVERY_TIMEOUT 60)
 if (KYV_BUILD_PLUGIN)
     kyv_add_juce_test (kyv_spectrum_tests
         spectrum/ResponseAgreementTest.cpp
-        spectrum/SpectrumViewTest.cpp)
+        spectrum/SpectrumViewTest.cpp
+        spectrum/SpectrumScreenshotTest.cpp)
+    target_compile_definitions (kyv_spectrum_tests PRIVATE KYV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif ()
