@@ -2,8 +2,23 @@
 
 #include "engines/dynamics/EqualiserBands.h"
 
+#include <cstddef>
+
 namespace kyvspectrum
 {
+
+namespace
+{
+// One node per band; with a frequency parameter the bands are scaled together by it.
+template <std::size_t count>
+std::vector<EqNode> bandNodes (const float (&bands)[count], int frequencyParameter, int qParameter)
+{
+    std::vector<EqNode> nodes;
+    for (int k = 0; k < (int) count; ++k)
+        nodes.push_back ({ k, frequencyParameter, qParameter, bands[k], frequencyParameter >= 0 ? bands[k] : 1.0f, 1.0f });
+    return nodes;
+}
+} // namespace
 
 std::vector<EqNode> buildEqNodes (int modelId)
 {
@@ -26,27 +41,12 @@ std::vector<EqNode> buildEqNodes (int modelId)
             return { { -1, 0, 3, 25.0f, 1.0f, 1.0f },
                      { 2, 1, -1, 80.0f, 1.0f, 1.0f } };
         case 15:
-        {
             // One frequency scale and one Q for all bands: dragging any node moves them all.
-            std::vector<EqNode> nodes;
-            for (int k = 0; k < 6; ++k)
-                nodes.push_back ({ k, 6, 7, kyvsuite::scalvinBands[k], kyvsuite::scalvinBands[k], 1.0f });
-            return nodes;
-        }
+            return bandNodes (kyvsuite::scalvinBands, 6, 7);
         case 16:
-        {
-            std::vector<EqNode> nodes;
-            for (int k = 0; k < 12; ++k)
-                nodes.push_back ({ k, -1, -1, kyvsuite::dozmarBands[k], 1.0f, 1.0f });
-            return nodes;
-        }
+            return bandNodes (kyvsuite::dozmarBands, -1, -1);
         case 17:
-        {
-            std::vector<EqNode> nodes;
-            for (int k = 0; k < 4; ++k)
-                nodes.push_back ({ k, 4, 5, kyvsuite::fennickBands[k], kyvsuite::fennickBands[k], 1.0f });
-            return nodes;
-        }
+            return bandNodes (kyvsuite::fennickBands, 4, 5);
         case 18:
             return { { 0, 4, -1, 180.0f, 1.0f, 1.0f },
                      { 1, 5, -1, 6000.0f, 1.0f, 1.0f },

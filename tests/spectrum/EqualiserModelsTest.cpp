@@ -32,6 +32,20 @@ struct Noise
     std::uniform_real_distribution<float> dist { -1.0f, 1.0f };
     float operator()() { return dist (rng); }
 };
+
+// Feeds stereo noise through a freshly prepared engine; check (input l, input r, output l, output r).
+template <typename Check>
+void processNoise (DynamicsEngine& engine, const std::vector<float>& values, int frames, Check check)
+{
+    Noise noise;
+    for (int i = 0; i < frames; ++i)
+    {
+        const float a = noise(), b = noise();
+        float l = a, r = b;
+        engine.process (l, r, values.data());
+        check (a, b, l, r);
+    }
+}
 } // namespace
 
 TEST (EqualiserModels, NeutralSettingsPassTheInputWithinRounding)
@@ -55,16 +69,10 @@ TEST (EqualiserModels, NeutralSettingsPassTheInputWithinRounding)
     {
         DynamicsEngine engine (c.id);
         engine.prepare (44100.0, 512);
-        const auto v = valuesFor (c.id, c.settings);
-        Noise noise;
-        for (int i = 0; i < 4000; ++i)
-        {
-            const float a = noise(), b = noise();
-            float l = a, r = b;
-            engine.process (l, r, v.data());
-            ASSERT_NEAR (l, a, 2e-6f) << "id " << c.id << " frame " << i;
-            ASSERT_NEAR (r, b, 2e-6f) << "id " << c.id << " frame " << i;
-        }
+        processNoise (engine, valuesFor (c.id, c.settings), 4000, [&] (float a, float b, float l, float r) {
+            ASSERT_NEAR (l, a, 2e-6f) << "id " << c.id;
+            ASSERT_NEAR (r, b, 2e-6f) << "id " << c.id;
+        });
         EXPECT_EQ (engine.overallReduction(), 0.0f) << c.id;
         EXPECT_EQ (engine.latency(), 0) << c.id;
         for (int band = 0; band < 4; ++band)
@@ -88,16 +96,10 @@ TEST (EqualiserModels, MixZeroReturnsTheDrySignalBitForBit)
     {
         DynamicsEngine engine (c.id);
         engine.prepare (48000.0, 512);
-        const auto v = valuesFor (c.id, c.settings);
-        Noise noise;
-        for (int i = 0; i < 2000; ++i)
-        {
-            const float a = noise(), b = noise();
-            float l = a, r = b;
-            engine.process (l, r, v.data());
+        processNoise (engine, valuesFor (c.id, c.settings), 2000, [&] (float a, float b, float l, float r) {
             ASSERT_EQ (std::memcmp (&l, &a, sizeof (float)), 0) << c.id;
             ASSERT_EQ (std::memcmp (&r, &b, sizeof (float)), 0) << c.id;
-        }
+        });
     }
 }
 
