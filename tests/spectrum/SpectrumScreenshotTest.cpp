@@ -42,35 +42,65 @@ struct Shot
     double checkFrequency; // away from nodes and from the second curve
 };
 
-juce::Image snapshotAfterPinkNoise (kyvsuite::Processor& processor, const kyvtest::ParameterSettings& settings)
+void feedPinkNoise (kyvsuite::Processor& processor, const kyvtest::ParameterSettings& settings)
 {
     kyvtest::applySettings (processor, settings);
     processor.prepareToPlay (48000.0, 512);
     auto left = pinkNoise (16384, 0.5f), right = pinkNoise (16384, 0.5f);
     kyvtest::processStereo (processor, left, right, 512);
+}
 
+// A view opened on the processor now (it drains the feed on construction), at its design size.
+juce::Image snapshot (kyvsuite::Processor& processor)
+{
     kyvspectrum::View view (processor.parameters, processor.analysisFifo, processor.bandValues.data(), processor.modelId,
                             processor.descriptor);
     view.setSize (990, 240);
     return view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
 }
 
-bool goldNear (const juce::Image& image, int x, int y)
+juce::Image snapshotAfterPinkNoise (kyvsuite::Processor& processor, const kyvtest::ParameterSettings& settings)
+{
+    feedPinkNoise (processor, settings);
+    return snapshot (processor);
+}
+
+// Whether a curve of the given colour is drawn within 2 pixels of (x, y).
+bool curveNear (const juce::Image& image, int x, int y, juce::Colour curve)
 {
     for (int dy = -2; dy <= 2; ++dy)
     {
         const auto c = image.getPixelAt (x, y + dy);
-        if (c.getRed() > 200 && c.getGreen() > 160 && c.getGreen() < 220 && c.getBlue() < 150)
+        if (std::abs (c.getRed() - curve.getRed()) + std::abs (c.getGreen() - curve.getGreen())
+                + std::abs (c.getBlue() - curve.getBlue()) < 60)
             return true;
     }
     return false;
+}
+
+bool goldNear (const juce::Image& image, int x, int y)
+{
+    return curveNear (image, x, y, juce::Colour (0xffefc478));
+}
+
+void savePng (const juce::Image& image, const char* file)
+{
+    const juce::File directory (KYV_SCREENSHOT_DIR);
+    ASSERT_TRUE (directory.createDirectory());
+    juce::FileOutputStream stream (directory.getChildFile (file));
+    stream.setPosition (0);
+    stream.truncate();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << file;
+}
+
+int curveColumn (const kyvspectrum::SpectrumGeometry& g, double frequency)
+{
+    return 42 + 2 * (int) std::lround ((g.frequencyToX (frequency) - 42.0) / 2.0);
 }
 } // namespace
 
 TEST (SpectrumScreenshots, EqualiserViewsAnalysingPinkNoise)
 {
-    const juce::File directory (KYV_SCREENSHOT_DIR);
-    ASSERT_TRUE (directory.createDirectory());
     const Shot shots[] = {
         { 14, { { "boost", 9.0f }, { "resonance", 2.0f }, { "low_cut", 30.0f } }, "spectrum-model14-pink-noise.png", 1000.0 },
         { 16, { { "gain1", 12.0f }, { "gain3", -9.0f }, { "gain6", 6.0f }, { "gain9", -15.0f }, { "gain12", 10.0f } }, "spectrum-model16.png", 700.0 },
@@ -86,20 +116,17 @@ TEST (SpectrumScreenshots, EqualiserViewsAnalysingPinkNoise)
         const auto values = kyvtest::rawValues (processor);
         const kyvspectrum::SpectrumGeometry g { 990.0, 240.0, 48000.0 };
         const double gain = 20.0 * std::log10 (std::abs (kyvspectrum::computeResponse (shot.id, values.data(), shot.checkFrequency, 48000.0, nullptr, 0)));
-        const int x = 42 + 2 * (int) std::lround ((g.frequencyToX (shot.checkFrequency) - 42.0) / 2.0);
+        const int x = curveColumn (g, shot.checkFrequency);
         EXPECT_TRUE (goldNear (image, x, (int) g.gainToY (gain))) << shot.file;
 
-        juce::FileOutputStream stream (directory.getChildFile (shot.file));
-        stream.setPosition (0);
-        stream.truncate();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << shot.file;
+        savePng (image, shot.file);
     }
 }
 
 TEST (SpectrumScreenshots, BypassDrawsTheCurveOnTheZeroLine)
 {
     const kyvspectrum::SpectrumGeometry g { 990.0, 240.0, 48000.0 };
-    const int x = 42 + 2 * (int) std::lround ((g.frequencyToX (45.0) - 42.0) / 2.0);
+    const int x = curveColumn (g, 45.0);
     kyvsuite::Processor active (14);
     const auto boosted = snapshotAfterPinkNoise (active, { { "boost", 18.0f } });
     EXPECT_FALSE (goldNear (boosted, x, (int) g.gainToY (0.0)));
@@ -107,4 +134,22 @@ TEST (SpectrumScreenshots, BypassDrawsTheCurveOnTheZeroLine)
     kyvsuite::Processor bypassed (14);
     const auto flat = snapshotAfterPinkNoise (bypassed, { { "boost", 18.0f }, { "bypass", 1.0f } });
     EXPECT_TRUE (goldNear (flat, x, (int) g.gainToY (0.0)));
+}
+
+TEST (SpectrumScreenshots, DynamicEqDrawsThePublishedBandGainsAsItsSecondCurve)
+{
+    kyvsuite::Processor processor (17);
+    feedPinkNoise (processor, {});
+    processor.bandValues[1].store (-12.0f); // as if the 600 Hz band were pulling down now
+    const auto image = snapshot (processor);
+
+    const kyvspectrum::SpectrumGeometry g { 990.0, 240.0, 48000.0 };
+    const auto values = kyvtest::rawValues (processor);
+    const float live[4] = { 0.0f, -12.0f, 0.0f, 0.0f };
+    const double gain = 20.0 * std::log10 (std::abs (kyvspectrum::computeResponse (17, values.data(), 600.0, 48000.0, live, 1)));
+    ASSERT_LT (gain, -10.0);
+    const juce::Colour teal (0xff82d9cf);
+    EXPECT_TRUE (curveNear (image, curveColumn (g, 600.0), (int) g.gainToY (gain), teal));
+    EXPECT_FALSE (curveNear (image, curveColumn (g, 600.0), (int) g.gainToY (0.0), teal));
+    savePng (image, "spectrum-model17-live-bands.png");
 }
