@@ -78,10 +78,10 @@ TEST (ResponseAgreement, CurveMatchesTheProcessorsMeasuredResponseForEveryEquali
 
             // Id 17 listens for level: keep its detectors at rest with a tiny impulse.
             const float amplitude = c.id == 17 ? 1e-6f : 1.0f;
-            std::vector<float> left (length, 0.0f), right (length, 0.0f);
-            left[0] = amplitude;
-            right[0] = c.curve == 1 && c.id == 18 ? -amplitude : amplitude;
-            kyvtest::processStereo (processor, left, right);
+            std::vector<std::vector<float>> impulse (2, std::vector<float> (length, 0.0f));
+            impulse[0][0] = amplitude;
+            impulse[1][0] = c.curve == 1 && c.id == 18 ? -amplitude : amplitude;
+            const auto left = kyvtest::render (processor, impulse, { 4096 })[0];
 
             const auto values = kyvtest::rawValues (processor);
             float live[4];

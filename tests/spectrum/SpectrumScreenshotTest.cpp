@@ -46,8 +46,7 @@ void feedPinkNoise (kyvsuite::Processor& processor, const kyvtest::ParameterSett
 {
     kyvtest::applySettings (processor, settings);
     processor.prepareToPlay (48000.0, 512);
-    auto left = pinkNoise (16384, 0.5f), right = pinkNoise (16384, 0.5f);
-    kyvtest::processStereo (processor, left, right, 512);
+    kyvtest::render (processor, { pinkNoise (16384, 0.5f), pinkNoise (16384, 0.5f) }, { 512 });
 }
 
 // A view opened on the processor now (it drains the feed on construction), at its design size.

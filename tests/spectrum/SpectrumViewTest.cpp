@@ -236,7 +236,7 @@ TEST (SpectrumViewMouse, PressPicksTheNearestNodeAndTheEarlierOnATie)
 TEST (SpectrumViewMouse, PassiveCutNodeSitsAboveTheBoostAndDragsTheSharedFrequency)
 {
     Rig rig (11);
-    kyvtest::setPlainValue (rig.processor, "low_cut", 6.0f);
+    kyvtest::setParameter (rig.processor, "low_cut", 6.0f);
     rig.log.writesOutsideGesture = 0; // that was the host, not the view
     EXPECT_NEAR (rig.node (1).x, rig.xAt (144.0), 1e-3);
     EXPECT_NEAR (rig.node (1).y, rig.yAt (-6.0), 1e-3);
