@@ -56,6 +56,23 @@ struct BiquadSection
         return y;
     }
 
+    bool sameDesignAs (const BiquadSection& o) const noexcept
+    {
+        return designKind == o.designKind && designFrequency == o.designFrequency && designQ == o.designQ
+            && designGain == o.designGain && designRate == o.designRate;
+    }
+
+    // Takes another section's coefficients and design cache; the filter state stays.
+    void copyDesignFrom (const BiquadSection& o) noexcept
+    {
+        b0 = o.b0; b1 = o.b1; b2 = o.b2; a1 = o.a1; a2 = o.a2;
+        designFrequency = o.designFrequency;
+        designQ = o.designQ;
+        designGain = o.designGain;
+        designRate = o.designRate;
+        designKind = o.designKind;
+    }
+
     static double limitFrequency (double frequency, double sampleRate) noexcept
     {
         const double lower = frequency > 5.0 ? frequency : 5.0;

@@ -62,6 +62,16 @@ public:
 
     // Gains whose parameter did not change are not recomputed (identical results, no pow per frame).
     CachedGain outputGain;
+    CachedGain inputGain;
+    CachedGain parameterGain; // a third gain of a parameter (balance, sensitivity floor)
+    CachedGain levelGain; // a gain of a per-frame value that often rests (no reduction, a settled level)
+    // Follower coefficients per envelope slot, recomputed only when their time or the rate changes.
+    CachedCoefficient attackCoefficients[8];
+    CachedCoefficient releaseCoefficients[8];
+    // The ladder's prewarped integrator gain, recomputed only when the cutoff or the rate moves.
+    double ladderCutoff = -1.0;
+    double ladderRate = -1.0;
+    double ladderTangent = 0.0;
 
     // Building blocks shared by the model branches.
     void processPair (int pair, FilterKind kind, double frequency, double q, double gainDb, float& left, float& right) noexcept
@@ -69,7 +79,10 @@ public:
         auto& l = sections[2 * pair];
         auto& r = sections[2 * pair + 1];
         l.design (kind, frequency, q, gainDb, sampleRate);
-        r.design (kind, frequency, q, gainDb, sampleRate);
+        // Both channels share the design: the right section takes the left one's result instead
+        // of repeating the same sin, cos and pow.
+        if (! r.sameDesignAs (l))
+            r.copyDesignFrom (l);
         left = static_cast<float> (l.tick (static_cast<double> (left)));
         right = static_cast<float> (r.tick (static_cast<double> (right)));
     }
