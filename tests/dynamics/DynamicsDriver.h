@@ -80,4 +80,20 @@ inline float settledPeak (const std::vector<float>& y)
     return m;
 }
 
+// Gain in dB of a sine of the given frequency in y (input amplitude a), from the last `cycles` whole
+// periods: the in-phase and quadrature sums give the amplitude whatever the phase.
+inline double toneGainDb (const std::vector<float>& y, double frequency, double rate, double a, int cycles)
+{
+    const auto period = rate / frequency;
+    const auto n = (size_t) std::llround (period * cycles);
+    double c = 0.0, s = 0.0;
+    for (size_t i = y.size() - n; i < y.size(); ++i)
+    {
+        const double w = 2.0 * M_PI * frequency * (double) i / rate;
+        c += (double) y[i] * std::cos (w);
+        s += (double) y[i] * std::sin (w);
+    }
+    return 20.0 * std::log10 (2.0 * std::sqrt (c * c + s * s) / (double) n / a);
+}
+
 } // namespace kyvtest
