@@ -1,6 +1,7 @@
 #include "DynamicsEngine.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kyvsuite
 {
@@ -84,7 +85,12 @@ void DynamicsEngine::processVelmora (Frame& f) noexcept
     const float balance = parameterGain (p[3] * 0.5f);
     const float xLeft = (balance * drive) * f.dryLeft;
     const float xRight = (drive / balance) * f.dryRight;
-    const float power = (xLeft * xLeft + xRight * xRight) * 0.5f;
+    float power = (xLeft * xLeft + xRight * xRight) * 0.5f;
+    // A finite but absurd input (from about 1e19) overflows the square to infinity, and a follower
+    // that once held infinity turns NaN on the next frame and never recovers. The largest float
+    // keeps it finite; no other input is affected.
+    if (! (power <= std::numeric_limits<float>::max()))
+        power = std::numeric_limits<float>::max();
 
     float& powerFollower = envelopes[0];
     const float cp = powerFollower < power ? attackCoefficients[0] (p[4], sampleRate)

@@ -157,3 +157,19 @@ TEST (Compressors, ReportNoReductionForSilenceOnceTheirFollowersHaveDecayed)
         EXPECT_EQ (d.reduction(), 0.0f) << id;
     }
 }
+
+TEST (Velmora, StaysFiniteAndRecoversAfterAHugeFiniteInput)
+{
+    // The power of a 1e20 sample overflows a float; the followers must not keep the infinity (it
+    // would turn into NaN for good). The program-dependent release then recovers, slowly.
+    Driver d (4, 48000.0);
+    d.hold (1e20f, 10);
+    d.hold (0.0f, 48000);
+    const float early = d.reduction();
+    d.hold (0.0f, 48000 * 20);
+    const float y = d.hold (0.5f, 10);
+    EXPECT_TRUE (std::isfinite (early));
+    EXPECT_LT (d.reduction(), early);
+    EXPECT_TRUE (std::isfinite (y));
+    EXPECT_TRUE (std::isfinite (d.engine.smoothers[0]));
+}
