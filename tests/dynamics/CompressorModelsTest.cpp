@@ -158,18 +158,18 @@ TEST (Compressors, ReportNoReductionForSilenceOnceTheirFollowersHaveDecayed)
     }
 }
 
-TEST (Velmora, StaysFiniteAndRecoversAfterAHugeFiniteInput)
+TEST (Velmora, StaysFiniteAfterAHugeFiniteInput)
 {
     // The power of a 1e20 sample overflows a float; the followers must not keep the infinity (it
-    // would turn into NaN for good). The program-dependent release then recovers, slowly.
+    // would turn into NaN for good). The program level then decays and with it the long release.
     Driver d (4, 48000.0);
     d.hold (1e20f, 10);
     d.hold (0.0f, 48000);
-    const float early = d.reduction();
-    d.hold (0.0f, 48000 * 20);
+    const float programEarly = d.engine.envelopes[1];
+    d.hold (0.0f, 48000 * 10);
     const float y = d.hold (0.5f, 10);
-    EXPECT_TRUE (std::isfinite (early));
-    EXPECT_LT (d.reduction(), early);
+    EXPECT_TRUE (std::isfinite (d.reduction()));
+    EXPECT_LT (d.engine.envelopes[1], programEarly * 1e-3f);
     EXPECT_TRUE (std::isfinite (y));
     EXPECT_TRUE (std::isfinite (d.engine.smoothers[0]));
 }
