@@ -20,8 +20,8 @@ void DynamicsEngine::processKorvel (Frame& f) noexcept
 
     float& e = envelopes[0];
     const float level = feedbackLevel;
-    // Release also on NaN, hence "not below" rather than ">=".
-    const float c = ! (e < level) ? releaseCoefficients[0] (p[2], sampleRate) : attackCoefficients[0] (p[1], sampleRate);
+    // Attack only while the envelope is below the level: equality and NaN take the release.
+    const float c = followerCoefficient (0, e < level, p[1], p[2]);
     e = flushTiny (follow (e, level, c));
 
     const float u = (-18.0f - levelDb (e)) * (p[3] - 1.0f);
@@ -65,7 +65,7 @@ void DynamicsEngine::processAmbrine (Frame& f) noexcept
     const float level = ar > al ? ar : al;
 
     float& e = envelopes[0];
-    const float c = ! (e < level) ? releaseCoefficients[0] (p[3], sampleRate) : attackCoefficients[0] (p[2], sampleRate);
+    const float c = followerCoefficient (0, e < level, p[2], p[3]);
     e = flushTiny (follow (e, level, c));
 
     const float over = levelDb (e) - p[0];
@@ -93,14 +93,12 @@ void DynamicsEngine::processVelmora (Frame& f) noexcept
         power = std::numeric_limits<float>::max();
 
     float& powerFollower = envelopes[0];
-    const float cp = powerFollower < power ? attackCoefficients[0] (p[4], sampleRate)
-                                           : releaseCoefficients[0] (p[2], sampleRate);
+    const float cp = followerCoefficient (0, powerFollower < power, p[4], p[2]);
     powerFollower = flushTiny (follow (powerFollower, power, cp));
     const float rms = powerFollower == 0.0f ? 0.0f : std::sqrt (powerFollower);
 
     float& program = envelopes[1];
-    const float cl = rms > program ? attackCoefficients[1] (100.0f, sampleRate)
-                                   : releaseCoefficients[1] (3.0f * p[2], sampleRate);
+    const float cl = followerCoefficient (1, rms > program, 100.0f, 3.0f * p[2]);
     program = flushTiny (follow (program, rms, cl));
 
     const float over = levelDb (rms) - p[1];
@@ -140,7 +138,7 @@ void DynamicsEngine::processGrizzen (Frame& f) noexcept
     const float* p = f.p;
     const float level = f.inputPeak;
     float& e = envelopes[0];
-    const float c = ! (e < level) ? releaseCoefficients[0] (p[2], sampleRate) : attackCoefficients[0] (p[1], sampleRate);
+    const float c = followerCoefficient (0, e < level, p[1], p[2]);
     e = flushTiny (follow (e, level, c));
 
     const float k = 0.36f * p[0];

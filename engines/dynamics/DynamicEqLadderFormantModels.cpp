@@ -24,7 +24,7 @@ void DynamicsEngine::processFennick (Frame& f) noexcept
         const float level = ar > al ? ar : al;
 
         float& e = envelopes[i];
-        const float c = level > e ? attackCoefficients[i] (5.0f, sampleRate) : releaseCoefficients[i] (100.0f, sampleRate);
+        const float c = followerCoefficient (i, level > e, 5.0f, 100.0f);
         e = flushTiny (follow (e, level, c));
 
         float x = (levelDb (e) - p[6]) / 18.0f;
@@ -44,8 +44,7 @@ void DynamicsEngine::processCindral (Frame& f) noexcept
 {
     const float* p = f.p;
     float& e = envelopes[0];
-    const float c = f.inputPeak > e ? attackCoefficients[0] (p[4], sampleRate)
-                                    : releaseCoefficients[0] (3.0f * p[4], sampleRate);
+    const float c = followerCoefficient (0, f.inputPeak > e, p[4], 3.0f * p[4]);
     e = flushTiny (follow (e, f.inputPeak, c));
 
     const float amount = e < 0.0f ? 0.0f : (e > 1.0f ? 1.0f : e);

@@ -68,6 +68,15 @@ public:
     // Follower coefficients per envelope slot, recomputed only when their time or the rate changes.
     CachedCoefficient attackCoefficients[8];
     CachedCoefficient releaseCoefficients[8];
+    // The coefficient of follower slot k: attack or release. Both are cached, so both are looked up
+    // and one is selected; a detector level that crosses its follower at random (noise) would
+    // otherwise mispredict a branch every other frame.
+    float followerCoefficient (int slot, bool attack, float attackMs, float releaseMs) noexcept
+    {
+        const float a = attackCoefficients[slot] (attackMs, sampleRate);
+        const float r = releaseCoefficients[slot] (releaseMs, sampleRate);
+        return attack ? a : r;
+    }
     // The ladder's prewarped integrator gain, recomputed only when the cutoff or the rate moves.
     double ladderCutoff = -1.0;
     double ladderRate = -1.0;

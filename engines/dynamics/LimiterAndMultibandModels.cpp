@@ -115,8 +115,7 @@ void DynamicsEngine::processMorvane (Frame& f) noexcept
         const float r = std::fabs (bandRight[b]);
         const float level = r > l ? r : l;
         float& e = envelopes[b];
-        const float c = level > e ? attackCoefficients[b] (attackMs[b], sampleRate)
-                                  : releaseCoefficients[b] (releaseMs[b], sampleRate);
+        const float c = followerCoefficient (b, level > e, attackMs[b], releaseMs[b]);
         e = flushTiny (follow (e, level, c));
         const float over = levelDb (e) - p[2 + b];
         const float bandReduction = kneeReduction (over, slope, 6.0f);

@@ -15,11 +15,11 @@ void DynamicsEngine::processStavrik (Frame& f) noexcept
     const float level = f.inputPeak;
 
     float& fast = envelopes[0];
-    const float cf = level > fast ? attackCoefficients[0] (0.3f, sampleRate) : releaseCoefficients[0] (20.0f, sampleRate);
+    const float cf = followerCoefficient (0, level > fast, 0.3f, 20.0f);
     fast = flushTiny (follow (fast, level, cf));
 
     float& slow = envelopes[1];
-    const float cs = level > slow ? attackCoefficients[1] (15.0f, sampleRate) : releaseCoefficients[1] (p[3], sampleRate);
+    const float cs = followerCoefficient (1, level > slow, 15.0f, p[3]);
     slow = flushTiny (follow (slow, level, cs));
 
     const float floor = parameterGain (0.25f * p[2] - 55.0f);
@@ -43,7 +43,7 @@ void DynamicsEngine::processSarnet (Frame& f) noexcept
     const float* p = f.p;
     const float level = f.inputPeak;
     float& detector = envelopes[0];
-    const float cd = level > detector ? attackCoefficients[0] (0.1f, sampleRate) : releaseCoefficients[0] (5.0f, sampleRate);
+    const float cd = followerCoefficient (0, level > detector, 0.1f, 5.0f);
     detector = flushTiny (follow (detector, level, cd));
     const float e = levelDb (detector);
 
@@ -83,7 +83,7 @@ void DynamicsEngine::processSarnet (Frame& f) noexcept
     }
 
     float& gain = gains[0];
-    const float cg = target > gain ? attackCoefficients[1] (p[4], sampleRate) : releaseCoefficients[1] (p[3], sampleRate);
+    const float cg = followerCoefficient (1, target > gain, p[4], p[3]);
     gain = follow (gain, target, cg);
 
     // A fully open gate (gain exactly 1) needs no logarithm.
@@ -102,7 +102,7 @@ void DynamicsEngine::processWhisra (Frame& f) noexcept
     const float al = std::fabs (bandLeft), ar = std::fabs (bandRight);
     const float level = ar > al ? ar : al;
     float& e = envelopes[0];
-    const float c = level > e ? attackCoefficients[0] (0.25f, sampleRate) : releaseCoefficients[0] (p[5], sampleRate);
+    const float c = followerCoefficient (0, level > e, 0.25f, p[5]);
     e = flushTiny (follow (e, level, c));
 
     // 8:1 with a 6 dB soft knee, capped at the range.
