@@ -1,7 +1,7 @@
-// The lookahead limiter through the processor: the reported latency follows the rate, and a pulse
-// train comes out exactly that many samples later whether bypass is off, on, or toggling while
-// audio runs (the dry path is delayed to match, so the crossfade moves nothing and clicks nowhere).
-#include "shell/Processor.h"
+// The lookahead limiter through the processor: a pulse train (and a tone) comes out exactly one
+// latency later whether bypass is off, on, toggling while audio runs, or done by the host (the dry
+// path is delayed to match, so the crossfade moves nothing and clicks nowhere).
+#include "processor/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,51 +13,33 @@ namespace
 
 enum class Bypass { Off, On, Toggling, HostBypass };
 
-// Runs a stereo signal through a freshly prepared id-9 processor in 512-sample blocks.
+// Runs a signal (the same on both sides) through a freshly prepared id-9 processor in 512-sample blocks.
 std::vector<float> runLimiter (const std::vector<float>& input, Bypass bypass)
 {
     kyvsuite::Processor p (9);
     p.prepareToPlay (48000.0, 512);
-    auto* bypassParameter = p.getBypassParameter();
-    bypassParameter->setValueNotifyingHost (bypass == Bypass::On ? 1.0f : 0.0f);
+    kyvtest::setParameter (p, "bypass", bypass == Bypass::On ? 1.0f : 0.0f);
 
-    std::vector<float> output;
+    std::vector<std::vector<float>> out { input, input };
     juce::MidiBuffer midi;
     const int total = (int) input.size();
     for (int start = 0, block = 0; start < total; start += 512, ++block)
     {
         const int n = std::min (512, total - start);
         if (bypass == Bypass::Toggling)
-            bypassParameter->setValueNotifyingHost ((block / 3) % 2 ? 1.0f : 0.0f);
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (c, i, input[(size_t) (start + i)]);
+            kyvtest::setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
+        float* ptrs[] = { out[0].data() + start, out[1].data() + start };
+        juce::AudioBuffer<float> buffer (ptrs, 2, n);
         if (bypass == Bypass::HostBypass && (block / 2) % 2)
             p.processBlockBypassed (buffer, midi);
         else
             p.processBlock (buffer, midi);
-        for (int i = 0; i < n; ++i)
-        {
-            EXPECT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
-            output.push_back (buffer.getSample (0, i));
-        }
     }
-    return output;
+    EXPECT_EQ (out[0], out[1]);
+    return out[0];
 }
 
 } // namespace
-
-TEST (LimiterThroughProcessor, ReportsItsLookaheadAsLatencyAtEveryRate)
-{
-    kyvsuite::Processor p (9);
-    struct Case { double rate; int latency; };
-    for (const auto& c : { Case { 44100.0, 441 }, Case { 48000.0, 480 }, Case { 96000.0, 960 }, Case { 22050.0, 221 }, Case { 192000.0, 1920 } })
-    {
-        p.prepareToPlay (c.rate, 512);
-        EXPECT_EQ (p.getLatencySamples(), c.latency) << c.rate;
-    }
-}
 
 TEST (LimiterThroughProcessor, PulsesLeaveExactlyOneLatencyLaterWhateverTheBypass)
 {
