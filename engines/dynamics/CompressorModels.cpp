@@ -108,9 +108,9 @@ void DynamicsEngine::processVelmora (Frame& f) noexcept
     const float target = kneeReduction (over, slope, 12.0f);
 
     float& smoothed = envelopes[2];
-    // The recovery time depends on the moving program level, so it is not cached.
+    // The recovery time moves with the program level; it is looked up only when it applies.
     const float cr = target > smoothed ? attackCoefficients[2] (p[4], sampleRate)
-                                       : timeCoefficient ((program + 1.0f) * p[2], sampleRate);
+                                       : releaseCoefficients[2] ((program + 1.0f) * p[2], sampleRate);
     smoothed = flushTiny (follow (smoothed, target, cr));
     const float gain = levelGain (-smoothed);
 
