@@ -113,9 +113,13 @@ public:
                 r.copyDesignFrom (l);
             last = { kind, frequency, q, gainDb };
         }
-        left = static_cast<float> (l.tick (static_cast<double> (left)));
-        right = static_cast<float> (r.tick (static_cast<double> (right)));
+        left = finiteOrZero (static_cast<float> (l.tick (static_cast<double> (left))));
+        right = finiteOrZero (static_cast<float> (r.tick (static_cast<double> (right))));
     }
+
+    // A finite input near the float maximum can overflow a stage's 32-bit result; passing that
+    // infinity on would leave the next stage's state NaN until the next prepare.
+    static float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
     void equaliserOutput (Frame& f, float wetLeft, float wetRight, float mix) noexcept
     {
