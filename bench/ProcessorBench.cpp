@@ -66,10 +66,30 @@ void processorBlocks (benchmark::State& state, bool glide)
         {
             // A new target every block keeps the value gliding: the shelf is redesigned every frame.
             high = ! high;
-            fundamental->setValue (high ? 0.8f : 0.2f);
+            fundamental->setValueNotifyingHost (high ? 0.8f : 0.2f);
         }
         buffer.copyFrom (0, 0, left.data(), blockSize);
         buffer.copyFrom (1, 0, right.data(), blockSize);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    perFrame (state);
+}
+
+// Minutes of silence after loud audio must cost what audio costs: no denormal slowdown.
+void processorSilenceAfterLoudInput (benchmark::State& state)
+{
+    kyvsuite::Processor processor (14);
+    processor.parameters.getParameter ("resonance")->setValueNotifyingHost (1.0f);
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < blockSize; ++i)
+        buffer.setSample (0, i, (i % 2) ? 1.0f : -1.0f), buffer.setSample (1, i, 1.0f);
+    processor.processBlock (buffer, midi);
+    for (auto _ : state)
+    {
+        buffer.clear();
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -83,6 +103,7 @@ void processorGlidingFrequency (benchmark::State& state) { processorBlocks (stat
 BENCHMARK (baselineFourBiquads);
 BENCHMARK (processorSteady);
 BENCHMARK (processorGlidingFrequency);
+BENCHMARK (processorSilenceAfterLoudInput);
 
 int main (int argc, char** argv)
 {
