@@ -84,13 +84,13 @@ void DynamicsEngine::processParrow (Frame& f) noexcept
     midHigh.design (FilterKind::HighShelf, p[5], 0.7, p[1], sampleRate);
     sideHigh.design (FilterKind::HighShelf, p[5], 0.7, p[3], sampleRate);
 
+    // As in processPair, an overflowing 32-bit value (here already the sum of two samples near the
+    // float maximum) must not reach a section's state, or the model stays NaN until the next prepare.
     const float k = midSideScale;
-    float mid = (f.dryLeft + f.dryRight) * k;
-    float side = (f.dryLeft - f.dryRight) * k;
-    mid = static_cast<float> (midLow.tick (static_cast<double> (mid)));
-    mid = static_cast<float> (midHigh.tick (static_cast<double> (mid)));
-    side = static_cast<float> (sideLow.tick (static_cast<double> (side)));
-    side = static_cast<float> (sideHigh.tick (static_cast<double> (side)));
+    const auto stage = [] (BiquadSection& s, float x) noexcept
+    { return finiteOrZero (static_cast<float> (s.tick (static_cast<double> (x)))); };
+    const float mid = stage (midHigh, stage (midLow, finiteOrZero ((f.dryLeft + f.dryRight) * k)));
+    const float side = stage (sideHigh, stage (sideLow, finiteOrZero ((f.dryLeft - f.dryRight) * k)));
 
     const float g = outputGain (p[6]);
     equaliserOutput (f, (side + mid) * k * g, (mid - side) * k * g, 0.01f * p[7]);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -159,4 +161,30 @@ TEST (EqualiserModels, MidSideSideGainsIgnoreMonoAndIdenticalShelvesDoNotLeak)
         both.process (bl, br, sameShelves.data());
         ASSERT_NEAR (br, 0.0f, 2e-6f) << i; // left-only input stays on the left
     }
+}
+
+TEST (EqualiserModels, MidSideRecoversFromInputsNearTheLargestFloat)
+{
+    // Left + right of two samples near the float maximum overflows before any section runs.
+    const auto v = valuesFor (18, { { 0, 18.0f }, { 3, 18.0f } });
+    DynamicsEngine hit (18), fresh (18);
+    hit.prepare (48000.0, 512);
+    fresh.prepare (48000.0, 512);
+    for (int i = 0; i < 8; ++i)
+    {
+        float l = i % 2 ? 3.4e38f : -3.4e38f, r = l;
+        hit.process (l, r, v.data());
+    }
+    float worst = 0.0f;
+    for (int i = 0; i < 48000 * 4; ++i)
+    {
+        const float x = 0.3f * std::sin ((float) i * 0.01f);
+        float l1 = x, r1 = -x, l2 = x, r2 = -x;
+        hit.process (l1, r1, v.data());
+        fresh.process (l2, r2, v.data());
+        ASSERT_TRUE (std::isfinite (l1) && std::isfinite (r1)) << i;
+        if (i > 48000 * 3)
+            worst = std::max (worst, std::max (std::abs (l1 - l2), std::abs (r1 - r2)));
+    }
+    EXPECT_LT (worst, 1e-4f);
 }
