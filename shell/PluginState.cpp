@@ -29,7 +29,7 @@ namespace
         // A rate that is no number at all counts as absent; any other is clamped so that a
         // corrupt value cannot give an absurd resampling ratio.
         double rate = tree.hasProperty (stateNames::cabinetRate)
-                          ? (double) tree.getProperty (stateNames::cabinetRate)
+                          ? readStoredDouble (tree.getProperty (stateNames::cabinetRate).toString())
                           : processor.currentSampleRate;
         if (std::isnan (rate))
             rate = processor.currentSampleRate;
@@ -38,9 +38,10 @@ namespace
         installCabinet (processor, std::move (*samples), rate, tree.getProperty (stateNames::cabinetName).toString());
     }
 
-    // Every stored "value" becomes the number the framework applies, so that the tree saved next
-    // time holds exactly what is playing; "nan" would reach the host as NaN, so it is dropped
-    // and the framework restores that parameter to its default.
+    // Every stored "value" is read here and stored as a number, so the framework never parses
+    // the text itself (its reader overflows on long exponents) and the tree saved next time
+    // holds exactly what is playing; "nan" would reach the host as NaN, so it is dropped and
+    // the framework restores that parameter to its default.
     void storeValuesAsNumbers (juce::ValueTree& tree)
     {
         static const juce::Identifier value ("value");
@@ -48,7 +49,7 @@ namespace
         {
             if (! child.hasProperty (value))
                 continue;
-            const auto number = (double) child.getProperty (value);
+            const auto number = readStoredDouble (child.getProperty (value).toString());
             if (std::isnan (number))
                 child.removeProperty (value, nullptr);
             else

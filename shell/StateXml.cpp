@@ -1,6 +1,10 @@
 #include "StateXml.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <set>
+#include <string>
 
 namespace kyvsuite
 {
@@ -94,6 +98,45 @@ std::optional<int> readStoredInt (const juce::String& text)
     if (value > std::numeric_limits<int>::max())
         return std::nullopt;
     return (int) value;
+}
+
+double readStoredDouble (const juce::String& text)
+{
+    const std::string s = text.trimStart().toStdString();
+    size_t i = 0;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+
+    const auto word = juce::String (s.substr (i, 3)).toLowerCase();
+    if (word == "inf")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (word == "nan")
+        return std::numeric_limits<double>::quiet_NaN();
+
+    // The longest prefix of the form digits [. digits] [e [sign] digits].
+    const auto digitsFrom = [&s] (size_t k) { while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k; return k; };
+    size_t end = digitsFrom (i);
+    if (end < s.size() && s[end] == '.')
+        end = digitsFrom (end + 1);
+    if (end == i || (end == i + 1 && s[i] == '.'))
+        return 0.0;
+    bool negativeExponent = false;
+    if (end < s.size() && (s[end] == 'e' || s[end] == 'E'))
+    {
+        size_t k = end + 1;
+        negativeExponent = k < s.size() && s[k] == '-';
+        if (k < s.size() && (s[k] == '-' || s[k] == '+'))
+            ++k;
+        if (const size_t afterExponent = digitsFrom (k); afterExponent > k)
+            end = afterExponent;
+    }
+
+    double value = 0.0;
+    const auto result = std::from_chars (s.data() + i, s.data() + end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -value : value;
 }
 
 } // namespace kyvsuite

@@ -32,4 +32,10 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
 // instead of overflowing.
 std::optional<int> readStoredInt (const juce::String& text);
 
+// A stored number read the way the framework reads one (leading spaces, sign, decimal digits
+// with an optional fraction and exponent, "inf" and "nan", anything after ignored, no number =
+// 0), without its overflow on long exponents (too large gives infinity, too small 0) and
+// independent of the C locale.
+double readStoredDouble (const juce::String& text);
+
 } // namespace kyvsuite

@@ -4,6 +4,7 @@
 #include "StateTestSupport.h"
 
 #include "shell/CabinetResampler.h"
+#include "shell/StateXml.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +258,23 @@ TEST (StateBadInput, ParameterValuesThatAreNotNumbersGiveDefinedValuesThatSurviv
     Processor reopened (14);
     kyvtest::restore (reopened, kyvtest::stateOf (target));
     EXPECT_EQ (kyvtest::allValues (reopened), kyvtest::allValues (target));
+}
+
+TEST (StoredNumbers, AreReadLikeTheFrameworkButWithoutOverflow)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<const char*, double>> doubles {
+        { "48000.0", 48000.0 }, { " 1e12", 1e12 }, { "-2.5e-3", -2.5e-3 }, { ".5", 0.5 }, { "10 dB", 10.0 },
+        { "-7.4e9996708984", -inf }, { "1e-99999999999", 0.0 }, { "Inf", inf }, { "abc", 0.0 }, { "0x10", 0.0 }, { "", 0.0 },
+    };
+    for (const auto& [text, expected] : doubles)
+        EXPECT_EQ (kyvsuite::readStoredDouble (text), expected) << text;
+    EXPECT_TRUE (std::isnan (kyvsuite::readStoredDouble ("nan")));
+
+    const std::vector<std::pair<const char*, std::optional<int>>> ints {
+        { "14", 14 }, { " -3", -3 }, { "14abc", 14 }, { "keel", 0 }, { "2147483647", 2147483647 },
+        { "-2147483648", std::numeric_limits<int>::min() }, { "4294967310", std::nullopt }, { "99999999999999999999", std::nullopt },
+    };
+    for (const auto& [text, expected] : ints)
+        EXPECT_EQ (kyvsuite::readStoredInt (text), expected) << text;
 }
