@@ -1,10 +1,12 @@
 #include "StateXml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace kyvsuite
 {
@@ -17,6 +19,15 @@ namespace
     // hostile text of a few hundred thousand nested tags would overflow the host thread's stack;
     // capping the number of tags caps the depth far below that.
     constexpr int maximumTags = 1024;
+
+    // The framework's XML reader steps over whatever ends a numeric character reference, so a
+    // text ending in one without its ';' ("&#x4F") makes it read past the end.
+    bool endsInsideAReference (const char* text, size_t length)
+    {
+        const std::string_view view (text, length);
+        const auto ampersand = view.rfind ('&');
+        return ampersand != std::string_view::npos && view.find (';', ampersand) == std::string_view::npos;
+    }
 
     bool hasTooManyTags (const char* text, size_t length)
     {
@@ -67,7 +78,9 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
     juce::MemoryBlock text (length + 1, true);
     memcpy (text.getData(), bytes + 8, length);
     const auto* chars = static_cast<const char*> (text.getData());
-    if (! juce::CharPointer_UTF8::isValidString (chars, (int) length) || hasTooManyTags (chars, length))
+    const auto textLength = (size_t) (std::find (chars, chars + length, 0) - chars); // the framework's text ends at a zero byte
+    if (! juce::CharPointer_UTF8::isValidString (chars, (int) length) || hasTooManyTags (chars, textLength)
+        || endsInsideAReference (chars, textLength))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (chars, (int) length));

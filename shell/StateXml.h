@@ -22,7 +22,8 @@ namespace stateNames
 // the text, a zero byte), read with the framework's own rules: more than 8 bytes, the magic, a
 // positive length clipped to the bytes present. Unlike a plain unwrap it never reads past the
 // data and refuses texts that are not valid UTF-8 (up to a zero byte, where the text ends), texts
-// that the recursive XML reader could not survive (absurd element counts),
+// that the recursive XML reader could not survive (absurd element counts) or would overrun (a
+// character reference left open at the end),
 // elements that repeat an attribute, and "base64:" attributes, which would make the tree reader
 // allocate whatever size they claim (our states contain neither). Returns null when refused.
 std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes);

@@ -115,6 +115,8 @@ TEST (StateBadInput, RejectedDataChangesNothing)
               return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\xb0\"/></KyvState>"); } },
         { "text ending in a lead byte", 14, [] {
               return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\"/><PAR\xff"); } },
+        { "text ending in an open character reference", 14, [] {
+              return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\"/>&#xFF"); } },
         { "state of the cabinet model", 14, [] { return validState (53); } },
         { "tens of thousands of nested tags", 14, [&] { return wrap (nested (200000)); } },
         { "attribute the tree reader would decode as a huge block", 14, [] {
