@@ -1,1 +1,8 @@
-# (empty until this area lands)
+# The renderer's tests run the built kyv-render and compare with the Processor driven directly.
+kyv_add_juce_test (kyv_render_tests
+    render/RenderTestSupport.cpp
+    render/RenderMatchesProcessorTest.cpp
+    render/RenderErrorsTest.cpp
+    render/ModelListTest.cpp)
+target_compile_definitions (kyv_render_tests PRIVATE KYV_RENDER_BINARY="$<TARGET_FILE:kyv-render>")
+add_dependencies (kyv_render_tests kyv-render)

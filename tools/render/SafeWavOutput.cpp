@@ -42,8 +42,12 @@ void SafeWavOutput::write (const juce::AudioBuffer<float>& buffer, int startSamp
     for (int c = 0; c < numChannels; ++c)
         channels[c] = buffer.getReadPointer (c, startSample);
     if (! writer->writeFromFloatArrays (channels, numChannels, numSamples) || stream->getStatus().failed())
+    {
+        // A short write (full disk, file size limit) fails without an error text of its own.
+        const auto reason = stream->getStatus().getErrorMessage();
         throw processingError ("writing " + describe (target) + " failed: "
-                               + stream->getStatus().getErrorMessage().toStdString());
+                               + (reason.isNotEmpty() ? reason.toStdString() : std::string ("the disk took only part of the data")));
+    }
     framesWritten += numSamples;
 }
 
