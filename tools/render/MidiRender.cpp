@@ -42,7 +42,11 @@ void renderMidi (const RenderOptions& options)
         throw processingError ("model " + std::to_string (options.modelId) + " ("
                                + kyvsuite::describeModel (options.modelId).name
                                + ") is an instrument, and no instrument engine is built yet");
+    renderMidiWithoutEngineCheck (options);
+}
 
+void renderMidiWithoutEngineCheck (const RenderOptions& options)
+{
     if (namesSameFile (options.midiPath, options.outputPath))
         throw usageError ("the output '" + options.outputPath + "' is the MIDI file; choose another output path");
 

@@ -11,4 +11,8 @@ namespace kyvrender
 // path is left as it was.
 void renderMidi (const RenderOptions&);
 
+// The render itself, without the check for a built instrument engine (tests drive it on the
+// placeholder engine, which renders silence).
+void renderMidiWithoutEngineCheck (const RenderOptions&);
+
 } // namespace kyvrender

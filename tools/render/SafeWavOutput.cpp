@@ -5,27 +5,29 @@
 namespace kyvrender
 {
 
-static std::string describe (const juce::File& file) { return "'" + file.getFullPathName().toStdString() + "'"; }
+static juce::String describe (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
+
+static RenderFailure failure (const juce::String& message) { return processingError (message.toStdString()); }
 
 SafeWavOutput::SafeWavOutput (const juce::File& targetFile, double sampleRate, int channels)
     : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile), numChannels (channels)
 {
     if (target.isDirectory())
-        throw processingError ("cannot write " + describe (target) + ": it is a folder");
+        throw failure ("cannot write " + describe (target) + ": it is a folder");
     if (! target.getParentDirectory().isDirectory())
-        throw processingError ("cannot write " + describe (target) + ": its folder does not exist");
+        throw failure ("cannot write " + describe (target) + ": its folder does not exist");
 
     auto fileStream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
     if (! fileStream->openedOk())
-        throw processingError ("cannot write in the folder of " + describe (target) + ": "
-                               + fileStream->getStatus().getErrorMessage().toStdString());
+        throw failure ("cannot write in the folder of " + describe (target) + ": "
+                               + fileStream->getStatus().getErrorMessage());
 
     juce::WavAudioFormat wav;
     stream = fileStream.get();
     writer.reset (wav.createWriterFor (fileStream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
     if (writer == nullptr)
-        throw processingError ("cannot write a WAV file at " + std::to_string (sampleRate) + " Hz with "
-                               + std::to_string (channels) + " channels");
+        throw failure ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz with " + juce::String (channels)
+                       + " channels");
     fileStream.release(); // the writer owns it now
 }
 
@@ -45,8 +47,8 @@ void SafeWavOutput::write (const juce::AudioBuffer<float>& buffer, int startSamp
     {
         // A short write (full disk, file size limit) fails without an error text of its own.
         const auto reason = stream->getStatus().getErrorMessage();
-        throw processingError ("writing " + describe (target) + " failed: "
-                               + (reason.isNotEmpty() ? reason.toStdString() : std::string ("the disk took only part of the data")));
+        throw failure ("writing " + describe (target) + " failed: "
+                       + (reason.isNotEmpty() ? reason : juce::String ("the disk took only part of the data")));
     }
     framesWritten += numSamples;
 }
@@ -69,10 +71,10 @@ void SafeWavOutput::commit()
                            && temporary.getFile().getSize() >= expectedBytes;
     }
     if (! complete)
-        throw processingError ("writing " + describe (target) + " failed (disk full or not writable?)");
+        throw failure ("writing " + describe (target) + " failed (disk full or not writable?)");
 
     if (! temporary.overwriteTargetFileWithTemporary())
-        throw processingError ("cannot move the finished render to " + describe (target));
+        throw failure ("cannot move the finished render to " + describe (target));
 }
 
 } // namespace kyvrender
