@@ -60,16 +60,38 @@ public:
     std::vector<float> peakTree;
     int32_t treeLeaves = 1;
 
+    // The descriptor's ranges and defaults laid out contiguously for the per-frame clamping.
+    float minimums[maxParameters] {};
+    float maximums[maxParameters] {};
+    float defaults[maxParameters] {};
+
+    // The last design each pair was asked for through processPair (cleared by prepare; NaN never matches).
+    struct PairRequest
+    {
+        FilterKind kind = FilterKind::LowPass;
+        double frequency = NAN, q = NAN, gainDb = NAN;
+    };
+    PairRequest pairRequests[16] {};
+
     // Gains whose parameter did not change are not recomputed (identical results, no pow per frame).
     CachedGain outputGain;
 
     // Building blocks shared by the model branches.
+    // Both sections of a pair get the same design. A pair asked for the same design as on the
+    // previous frame skips even the sections' own cache checks: the result is identical and steady
+    // parameters cost only the filtering. A pair run through processPair must therefore not be
+    // designed directly as well.
     void processPair (int pair, FilterKind kind, double frequency, double q, double gainDb, float& left, float& right) noexcept
     {
         auto& l = sections[2 * pair];
         auto& r = sections[2 * pair + 1];
-        l.design (kind, frequency, q, gainDb, sampleRate);
-        r.design (kind, frequency, q, gainDb, sampleRate);
+        auto& last = pairRequests[pair];
+        if (! (last.kind == kind && last.frequency == frequency && last.q == q && last.gainDb == gainDb))
+        {
+            l.design (kind, frequency, q, gainDb, sampleRate);
+            r.design (kind, frequency, q, gainDb, sampleRate);
+            last = { kind, frequency, q, gainDb };
+        }
         left = static_cast<float> (l.tick (static_cast<double> (left)));
         right = static_cast<float> (r.tick (static_cast<double> (right)));
     }

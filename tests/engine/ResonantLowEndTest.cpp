@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <random>
 
 using namespace kyvsuite;
@@ -140,5 +141,48 @@ TEST (ResonantLowEnd, ChannelsAreIndependent)
         engine.process (l, r, v.data());
         EXPECT_EQ (l, mono[n]);
         EXPECT_EQ (r, 0.0f);
+    }
+}
+
+TEST (ResonantLowEnd, CachedDesignsGiveExactlyTheOutputOfDesigningEveryFrame)
+{
+    // The engine skips redesigns and gain recomputation whenever their inputs repeat. Against a
+    // plain version that designs every section and computes the gain on every frame, the output
+    // must agree bit for bit while parameters glide, jump and hold.
+    DynamicsEngine engine (14);
+    engine.prepare (48000.0, 512);
+    BiquadSection plain[4];
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    auto v = defaults (14);
+    const auto d = describeModel (14);
+    for (int frame = 0; frame < 20000; ++frame)
+    {
+        if (frame % 2000 == 0) // jump to a new random setting, hold it, then glide a little
+            for (int k = 0; k < 6; ++k)
+                v[(size_t) k] = d.params[k].minimum + unit (rng) * (d.params[k].maximum - d.params[k].minimum);
+        if (frame % 2000 > 1500)
+            v[1] *= 1.0001f;
+        const float x = unit (rng) - 0.5f, y = unit (rng) - 0.5f;
+        float l = x, r = y;
+        engine.process (l, r, v.data());
+
+        const float low = std::min (v[1], 350.0f);
+        double pl = x, pr = y;
+        for (int s = 0; s < 4; ++s)
+        {
+            const bool shelf = s >= 2;
+            const double f = BiquadSection::limitFrequency (shelf ? low : v[0], 48000.0);
+            plain[s].computeCoefficients (shelf ? FilterKind::LowShelf : FilterKind::HighPass, f,
+                                          shelf ? 0.8 : BiquadSection::limitQ (v[3]), shelf ? v[2] : 0.0, 48000.0);
+        }
+        pl = (float) plain[2].tick ((float) plain[0].tick (pl));
+        pr = (float) plain[3].tick ((float) plain[1].tick (pr));
+        const float g = std::pow (10.0f, 0.05f * v[4]);
+        const float m = 0.01f * v[5];
+        const float el = x + ((float) pl * g - x) * m;
+        const float er = y + ((float) pr * g - y) * m;
+        ASSERT_EQ (l, el) << frame;
+        ASSERT_EQ (r, er) << frame;
     }
 }

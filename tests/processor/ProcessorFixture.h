@@ -1,0 +1,47 @@
+#pragma once
+
+// Drives a Processor the way a host does: prepare, then blocks through processBlock.
+#include "shell/Processor.h"
+#include "support/TestSignal.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kyvtest
+{
+
+inline void setParameter (kyvsuite::Processor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+// Runs the whole signal through the processor in blocks of the given sizes (cycled).
+inline std::vector<std::vector<float>> render (kyvsuite::Processor& p, const std::vector<std::vector<float>>& input,
+                                               const std::vector<int>& blockSizes)
+{
+    const int channels = (int) input.size();
+    const int total = (int) input[0].size();
+    std::vector<std::vector<float>> out (input);
+    juce::MidiBuffer midi;
+    int start = 0;
+    size_t next = 0;
+    while (start < total)
+    {
+        const int n = std::min (blockSizes[next++ % blockSizes.size()], total - start);
+        std::vector<float*> ptrs;
+        for (int c = 0; c < channels; ++c)
+            ptrs.push_back (out[(size_t) c].data() + start);
+        juce::AudioBuffer<float> block (ptrs.data(), channels, n);
+        p.processBlock (block, midi);
+        start += n;
+    }
+    return out;
+}
+
+inline std::vector<std::vector<float>> stereoSignal (int numSamples)
+{
+    return { testSignal (numSamples, 0), testSignal (numSamples, 1) };
+}
+
+} // namespace kyvtest
