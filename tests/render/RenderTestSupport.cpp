@@ -1,5 +1,7 @@
 #include "RenderTestSupport.h"
 
+#include "support/TestSignal.h"
+
 #include <cmath>
 
 namespace rendertest
@@ -40,11 +42,11 @@ ToolResult runRenderWithFileSizeLimit (const juce::StringArray& arguments, int l
 juce::AudioBuffer<float> testSignal (int numChannels, int numFrames)
 {
     juce::AudioBuffer<float> signal (numChannels, numFrames);
-    juce::Random random (1234);
-    for (int i = 0; i < numFrames; ++i)
-        for (int c = 0; c < numChannels; ++c)
-            signal.setSample (c, i, 0.25f * (float) std::sin (2.0 * 3.14159265358979 * 55.0 * i / testRate + c)
-                                        + 0.1f * (random.nextFloat() * 2.0f - 1.0f));
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto samples = kyvtest::testSignal (numFrames, c, testRate);
+        signal.copyFrom (c, 0, samples.data(), numFrames);
+    }
     return signal;
 }
 
@@ -82,13 +84,6 @@ juce::AudioBuffer<float> readAudioFile (const juce::File& source, double* sample
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;
     return audio;
-}
-
-void setParameter (kyvsuite::Processor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 juce::AudioBuffer<float> renderDirectly (int modelId, const juce::AudioBuffer<float>& input, int blockSize,

@@ -2,6 +2,7 @@
 
 // Shared by the kyv-render tests: a scratch folder per test, small generated input files, running
 // the built tool, and the reference render that drives the Processor directly, as a host would.
+#include "processor/ProcessorFixture.h"
 #include "shell/Processor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -28,7 +29,7 @@ ToolResult runRender (const juce::StringArray& arguments);
 // Runs kyv-render through /bin/sh with a limit on the size of the files it may write.
 ToolResult runRenderWithFileSizeLimit (const juce::StringArray& arguments, int limitIn512ByteBlocks);
 
-// Deterministic stereo (or mono) test signal: a low sine under noise at about -10 dBFS.
+// The project's deterministic test signal (low tones, a mid tone, a little noise), per channel.
 juce::AudioBuffer<float> testSignal (int numChannels, int numFrames);
 
 void writeAudioFile (const juce::File&, const juce::AudioBuffer<float>&, juce::AudioFormat& format, int bitsPerSample);
@@ -43,7 +44,7 @@ struct HostAutomation
     float value;
 };
 
-void setParameter (kyvsuite::Processor&, const char* id, float value);
+using kyvtest::setParameter;
 
 // The reference: the processor for the model, configured by the callback before prepare, fed
 // the input followed by silence for its latency and tail in blocks of blockSize, with the first
