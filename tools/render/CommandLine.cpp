@@ -29,7 +29,8 @@ const char* const usageText =
     "\n"
     "Input: WAV, AIFF or FLAC, mono or stereo, any sample rate (kept). Output: 32-bit float WAV\n"
     "with the model's latency removed and its tail appended (capped at 60 s).\n"
-    "Exit codes: 0 done, 1 processing or file failure, 2 usage error.\n";
+    "Exit codes: 0 done, 1 processing or file failure (also an instrument render while no\n"
+    "instrument engine is built), 2 usage error.\n";
 
 namespace
 {
