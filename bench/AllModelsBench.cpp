@@ -118,7 +118,7 @@ void printTable (const char* title, const std::vector<Row>& rows, bool placehold
 {
     std::printf ("\n%s\n%4s  %-12s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
-        if (row.reason.empty() != placeholders)
+        if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
             std::printf ("%4d  %-12s %14.1f %14.0f%s%s\n", row.modelId, row.name.c_str(), row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
