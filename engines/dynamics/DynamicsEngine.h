@@ -75,6 +75,25 @@ public:
 
     // Gains whose parameter did not change are not recomputed (identical results, no pow per frame).
     CachedGain outputGain;
+    CachedGain inputGain;
+    CachedGain parameterGain; // a third gain of a parameter (balance, sensitivity floor)
+    CachedGain levelGain; // a gain of a per-frame value that often rests (no reduction, a settled level)
+    // Follower coefficients per envelope slot, recomputed only when their time or the rate changes.
+    CachedCoefficient attackCoefficients[8];
+    CachedCoefficient releaseCoefficients[8];
+    // The coefficient of follower slot k: attack or release. Both are cached, so both are looked up
+    // and one is selected; a detector level that crosses its follower at random (noise) would
+    // otherwise mispredict a branch every other frame.
+    float followerCoefficient (int slot, bool attack, float attackMs, float releaseMs) noexcept
+    {
+        const float a = attackCoefficients[slot] (attackMs, sampleRate);
+        const float r = releaseCoefficients[slot] (releaseMs, sampleRate);
+        return attack ? a : r;
+    }
+    // The ladder's prewarped integrator gain, recomputed only when the cutoff or the rate moves.
+    double ladderCutoff = -1.0;
+    double ladderRate = -1.0;
+    double ladderTangent = 0.0;
 
     // Building blocks shared by the model branches.
     // Both sections of a pair get the same design. A pair asked for the same design as on the
@@ -89,12 +108,18 @@ public:
         if (! (last.kind == kind && last.frequency == frequency && last.q == q && last.gainDb == gainDb))
         {
             l.design (kind, frequency, q, gainDb, sampleRate);
-            r.design (kind, frequency, q, gainDb, sampleRate);
+            // The right section takes the left one's result instead of repeating sin, cos and pow.
+            if (! r.sameDesignAs (l))
+                r.copyDesignFrom (l);
             last = { kind, frequency, q, gainDb };
         }
-        left = static_cast<float> (l.tick (static_cast<double> (left)));
-        right = static_cast<float> (r.tick (static_cast<double> (right)));
+        left = finiteOrZero (static_cast<float> (l.tick (static_cast<double> (left))));
+        right = finiteOrZero (static_cast<float> (r.tick (static_cast<double> (right))));
     }
+
+    // A finite input near the float maximum can overflow a stage's 32-bit result; passing that
+    // infinity on would leave the next stage's state NaN until the next prepare.
+    static float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
     void equaliserOutput (Frame& f, float wetLeft, float wetRight, float mix) noexcept
     {

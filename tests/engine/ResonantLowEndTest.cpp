@@ -186,3 +186,33 @@ TEST (ResonantLowEnd, CachedDesignsGiveExactlyTheOutputOfDesigningEveryFrame)
         ASSERT_EQ (r, er) << frame;
     }
 }
+
+TEST (ResonantLowEnd, RecoversFromInputsNearTheLargestFloat)
+{
+    // A finite sample near the top of the float range overflows a stage's 32-bit output. The next
+    // stage must not take that infinity into its state, or the engine would stay silent (NaN)
+    // until the next prepare. The huge but finite state then rings down like any impulse would.
+    auto v = defaults (14);
+    v[resonance] = 3.0f;
+    v[boost] = 18.0f;
+    DynamicsEngine hit (14), fresh (14);
+    hit.prepare (48000.0, 512);
+    fresh.prepare (48000.0, 512);
+    for (int i = 0; i < 8; ++i)
+    {
+        float l = i % 2 ? 3.4e38f : -3.4e38f, r = 1e37f;
+        hit.process (l, r, v.data());
+    }
+    float worst = 0.0f;
+    for (int i = 0; i < 48000 * 8; ++i)
+    {
+        const float x = 0.3f * std::sin ((float) i * 0.01f);
+        float l1 = x, r1 = x, l2 = x, r2 = x;
+        hit.process (l1, r1, v.data());
+        fresh.process (l2, r2, v.data());
+        ASSERT_FALSE (std::isnan (l1)) << i;
+        if (i > 48000 * 7)
+            worst = std::max (worst, std::max (std::abs (l1 - l2), std::abs (r1 - r2)));
+    }
+    EXPECT_LT (worst, 1e-4f);
+}
