@@ -38,15 +38,19 @@ std::string placeholderReason (int modelId)
     if (! kyvrender::engineIsBuilt (kind))
         return "engine not built";
 
-    // A model branch that is still a stub hands every sample back untouched.
+    // A model branch that is still a stub hands every sample back untouched. The probe is loud,
+    // then very quiet, so that real dynamics models that are transparent at one level (a gate
+    // while open, a compressor below threshold) still change something.
     auto engine = kyvsuite::createEngine (modelId);
     engine->prepare (sampleRate, blockSize);
-    const auto input = noiseInput();
-    for (int i = 0; i < input.getNumSamples(); ++i)
+    juce::Random random (7);
+    for (int i = 0; i < 24000; ++i)
     {
-        float left = input.getSample (0, i), right = input.getSample (1, i);
+        const float level = i < 8000 ? 0.5f : 0.001f;
+        const float inLeft = level * (random.nextFloat() * 2.0f - 1.0f), inRight = level * (random.nextFloat() * 2.0f - 1.0f);
+        float left = inLeft, right = inRight;
         engine->process (left, right, nullptr);
-        if (left != input.getSample (0, i) || right != input.getSample (1, i))
+        if (left != inLeft || right != inRight)
             return {};
     }
     return "passes audio through unchanged";
