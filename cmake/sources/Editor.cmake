@@ -1,2 +1,3 @@
 target_sources (KyvKeelstone PRIVATE
+    editor/PanelLayout.cpp
     editor/Editor.cpp)

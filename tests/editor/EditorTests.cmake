@@ -1,1 +1,2 @@
-# (empty until this area lands)
+kyv_add_juce_test (kyv_editor_tests
+    editor/PanelLayoutTest.cpp)
