@@ -184,7 +184,15 @@ void Editor::resized()
     if (spectrumView != nullptr)
         spectrumView->setBounds (scaled (55, 120, 990, 240, sx, sy));
     if (keyboard != nullptr)
+    {
         keyboard->setBounds (scaled (50, designHeight - 105, 1000, 75, sx, sy));
+        // The whole range fits, so spread its white keys over the full width instead of
+        // leaving a blank strip on the right.
+        int whiteKeys = 0;
+        for (int note = keyboard->getRangeStart(); note <= keyboard->getRangeEnd(); ++note)
+            whiteKeys += juce::MidiMessage::isMidiNoteBlack (note) ? 0 : 1;
+        keyboard->setKeyWidth ((float) keyboard->getWidth() / (float) juce::jmax (1, whiteKeys));
+    }
 }
 
 void Editor::timerCallback()
