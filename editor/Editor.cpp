@@ -157,8 +157,9 @@ Editor::~Editor()
 void Editor::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState saved (g);
+    g.drawImageAt (windowPanelImage, 0, 0);
     g.addTransform (juce::AffineTransform::scale ((float) getWidth() / 1100.0f, (float) getHeight() / (float) designHeight));
-    paintFrontPanel (g, panelImage, processorRef.modelId, processorRef.descriptor, designHeight,
+    paintFrontPanel (g, processorRef.modelId, processorRef.descriptor, designHeight,
                      readMeters (processorRef, smoothedReduction));
 }
 
@@ -167,6 +168,11 @@ void Editor::resized()
     const float sx = (float) getWidth() / 1100.0f;
     const float sy = (float) getHeight() / (float) designHeight;
     const auto layout = computePanelLayout (processorRef.modelId, processorRef.descriptor);
+
+    if (getWidth() == panelImage.getWidth() && getHeight() == panelImage.getHeight())
+        windowPanelImage = panelImage;
+    else if (getWidth() > 0 && getHeight() > 0)
+        windowPanelImage = panelImage.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
 
     saveButton.setBounds (scaled (770, 35, 75, 28, sx, sy));
     loadButton.setBounds (scaled (855, 35, 75, 28, sx, sy));

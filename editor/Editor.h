@@ -71,6 +71,9 @@ private:
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
     std::unique_ptr<juce::Component> spectrumView;
     juce::Image panelImage;
+    // panelImage resampled to the window size once per resize: drawing it scaled on every frame
+    // costs more than everything else on the panel together.
+    juce::Image windowPanelImage;
     float smoothedReduction = 0.0f;
     int designHeight = 0;
 

@@ -43,9 +43,9 @@ void strokeEllipse (juce::Graphics& g, juce::Rectangle<float> r, float thickness
         g.drawEllipse (r, thickness);
 }
 
-void radialLine (juce::Graphics& g, float cx, float cy, float angle, float from, float to, float thickness)
+void addRadialLine (juce::Path& path, float cx, float cy, float angle, float from, float to, float thickness)
 {
-    g.drawLine ({ polar (cx, cy, from, angle), polar (cx, cy, to, angle) }, thickness);
+    path.addLineSegment ({ polar (cx, cy, from, angle), polar (cx, cy, to, angle) }, thickness);
 }
 } // namespace
 
@@ -133,21 +133,37 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
         fillEllipse (g, box (cx - r - fn + 2.0f, cy - r - fn + 4.0f, d + 2.0f * fn, d + 2.0f * fn));
     }
 
-    g.setColour (Colour (0xff817e70));
+    // Lines of one colour go into one path: the same geometry as separate strokes (they never
+    // touch), at a fraction of the cost on every frame.
+    juce::Path ticks;
     for (int i = 0; i <= 10; ++i)
-        radialLine (g, cx, cy, startAngle + (float) i * (endAngle - startAngle) / 10.0f, r + 5.0f, r + 8.0f, 1.0f);
+        addRadialLine (ticks, cx, cy, startAngle + (float) i * (endAngle - startAngle) / 10.0f, r + 5.0f, r + 8.0f, 1.0f);
+    g.setColour (Colour (0xff817e70));
+    g.fillPath (ticks);
 
     g.setGradientFill (juce::ColourGradient (Colour (0xff676962), cx - r, cy - r, Colour (0xff070a09), cx + r, cy + r, false));
     fillEllipse (g, box (cx - r, cy - r, d, d));
 
     // Knurling: the upper left of the skirt catches the light.
+    juce::Path unlit;
     for (int k = 0; k < 64; ++k)
     {
         const float a = (float) k * juce::MathConstants<float>::twoPi / 64.0f;
         const float light = std::cos (a) - std::sin (a);
-        g.setColour (white (0.12f + (light > 0.0f ? 0.2f * light : 0.0f)));
-        radialLine (g, cx, cy, a, r - 1.0f, r - 6.0f, 0.8f);
+        if (light > 0.0f)
+        {
+            juce::Path lit;
+            addRadialLine (lit, cx, cy, a, r - 1.0f, r - 6.0f, 0.8f);
+            g.setColour (white (0.12f + 0.2f * light));
+            g.fillPath (lit);
+        }
+        else
+        {
+            addRadialLine (unlit, cx, cy, a, r - 1.0f, r - 6.0f, 0.8f);
+        }
     }
+    g.setColour (white (0.12f));
+    g.fillPath (unlit);
 
     const auto body = box (cx - r + 5.0f, cy - r + 5.0f, d - 10.0f, d - 10.0f);
     juce::ColourGradient bodyFill (Colour (0xff41423d), cx - r + 5.0f, cy - r + 5.0f,

@@ -107,13 +107,11 @@ void drawModelPanel (juce::Graphics& g, int modelId, const ModelDescriptor& desc
         drawDisplayWindow (g, modelId, inputDb, outputDb, reduction, scope);
 }
 
-void paintFrontPanel (juce::Graphics& g, const juce::Image& panelImage, int modelId, const ModelDescriptor& descriptor,
-                      int designHeight, const PanelReadings& readings)
+void paintFrontPanel (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
+                      const PanelReadings& readings)
 {
     juce::Graphics::ScopedSaveState saved (g);
     const auto h = (float) designHeight;
-
-    g.drawImageAt (panelImage, 0, 0);
 
     const bool wood = hasWoodenCheeks (modelId);
     g.setColour (juce::Colour (wood ? 0xff59351f : 0xff252c2c));

@@ -10,11 +10,10 @@
 namespace kyvsuite
 {
 
-// Everything the panel shows in design coordinates (1100 x designHeight): background image,
-// cheeks, frame and screws, title, description, the model's sections and meters, footer.
-// The caller installs the scale to the window first.
-void paintFrontPanel (juce::Graphics&, const juce::Image& panelImage, int modelId, const ModelDescriptor&,
-                      int designHeight, const PanelReadings&);
+// Everything the panel shows over its brushed background, in design coordinates (1100 x
+// designHeight): cheeks, frame and screws, title, description, the model's sections and meters,
+// footer. The caller draws the background and installs the scale to the window first.
+void paintFrontPanel (juce::Graphics&, int modelId, const ModelDescriptor&, int designHeight, const PanelReadings&);
 
 // The section frames with their labels, and the meters of the model (clipped above the footer
 // and, for instruments, above the keyboard).
