@@ -103,7 +103,7 @@ TEST_P (EditorForModel, BuildsOneBoundControlPerParameterPlacedByTheLayoutAtEver
         EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
         EXPECT_EQ (slider.getTextBoxWidth(), 115);
         EXPECT_EQ (slider.getTextBoxHeight(), 25);
-        EXPECT_FALSE (slider.isTextBoxEditable() == false);
+        EXPECT_TRUE (slider.isTextBoxEditable());
         EXPECT_EQ (slider.getName(), juce::String (spec.name));
         EXPECT_EQ (slider.getTooltip(), juce::String (spec.name) + ": Shift-drag for fine control; double-click resets; type in the value box.");
         EXPECT_TRUE (slider.isDoubleClickReturnEnabled());
@@ -267,10 +267,11 @@ TEST (Editor, SavedPresetsAlwaysGetThePresetExtensionAndLoadBack)
     {
         const auto chosen = dir.getChildFile (name);
         const auto written = chosen.withFileExtension ("kyvpreset");
+        chosen.deleteFile();
         written.deleteFile();
         Editor::onFileChosen (safe, Editor::SavePreset, chosen);
         EXPECT_TRUE (written.existsAsFile()) << name;
-        EXPECT_FALSE (chosen.withFileExtension ("txt").existsAsFile() && juce::String (name) == "plain");
+        EXPECT_FALSE (chosen.existsAsFile()) << name;
     }
 
     f.editor->getSliders()[2]->setValue (-7.0, juce::sendNotificationSync);
