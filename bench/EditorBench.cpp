@@ -13,37 +13,44 @@ namespace
 {
 using namespace kyvsuite;
 
+// The model 14 editor at a window width given by the benchmark argument, and an image of the
+// window's size to paint into.
+struct SizedEditor
+{
+    explicit SizedEditor (int windowWidth)
+        : width (windowWidth), height ((int) ((double) windowWidth * editor.getDesignHeight() / 1100.0)),
+          target (juce::Image::RGB, width, height, true, juce::SoftwareImageType())
+    {
+        editor.setSize (width, height);
+    }
+
+    Processor processor { 14 };
+    Editor editor { processor };
+    int width, height;
+    juce::Image target;
+};
+
 void fullRepaint (benchmark::State& state)
 {
-    Processor processor (14);
-    Editor editor (processor);
-    const int w = (int) state.range (0);
-    const int h = (int) ((double) w * editor.getDesignHeight() / 1100.0);
-    editor.setSize (w, h);
-    juce::Image target (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+    SizedEditor e ((int) state.range (0));
     for (auto _ : state)
     {
-        juce::Graphics g (target);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (target.getPixelAt (w / 2, h / 2));
+        juce::Graphics g (e.target);
+        e.editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
     }
-    state.SetLabel (std::to_string (w) + " x " + std::to_string (h));
+    state.SetLabel (std::to_string (e.width) + " x " + std::to_string (e.height));
 }
 BENCHMARK (fullRepaint)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
 
 // The background and chrome alone (no child controls), at the same sizes.
 void panelOnly (benchmark::State& state)
 {
-    Processor processor (14);
-    Editor editor (processor);
-    const int w = (int) state.range (0);
-    const int h = (int) ((double) w * editor.getDesignHeight() / 1100.0);
-    editor.setSize (w, h);
-    juce::Image target (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+    SizedEditor e ((int) state.range (0));
     for (auto _ : state)
     {
-        juce::Graphics g (target);
-        editor.paint (g);
+        juce::Graphics g (e.target);
+        e.editor.paint (g);
     }
 }
 BENCHMARK (panelOnly)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
