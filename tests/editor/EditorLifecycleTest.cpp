@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -45,6 +46,9 @@ private:
                 midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
             processor.processBlock (buffer, midi);
             ++blockCount;
+            // A real device asks for a block every few milliseconds; spinning would only starve
+            // the message thread on a small machine.
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 
