@@ -12,19 +12,30 @@ namespace kyvtest
 
 namespace
 {
-const bool atomsInterned = []
+struct AtomInterner
 {
-    if (auto* display = XOpenDisplay (nullptr))
+    AtomInterner() : display (XOpenDisplay (nullptr))
     {
+        if (display == nullptr)
+            return;
         for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                                   "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
             XInternAtom (display, name, False);
-        // Kept open on purpose: when its last client disconnects, the server resets and forgets
-        // every atom interned so far.
         XFlush (display);
     }
-    return true;
-}();
+
+    // The connection stays open until the process exits: when its last client disconnects, the
+    // server resets and forgets every atom interned so far.
+    ~AtomInterner()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* display;
+};
+
+const AtomInterner interner;
 } // namespace
 
 } // namespace kyvtest
