@@ -184,11 +184,19 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     g.setGradientFill (capFill);
     fillEllipse (g, cap);
 
-    for (int i = 1; i <= 13; ++i)
+    // Turned rings, alternately light and dark; each shade is stroked as one path.
+    for (const int first : { 1, 2 })
     {
-        const auto fi = (float) i;
-        g.setColour ((i % 2 == 1 ? juce::Colours::white : juce::Colours::black).withAlpha (0.045f));
-        strokeEllipse (g, box (cap.getX() + 0.65f * fi, cap.getY() + 0.65f * fi, s - 1.3f * fi, s - 1.3f * fi), 0.4f);
+        juce::Path rings;
+        for (int i = first; i <= 13; i += 2)
+        {
+            const auto fi = (float) i;
+            const auto ring = box (cap.getX() + 0.65f * fi, cap.getY() + 0.65f * fi, s - 1.3f * fi, s - 1.3f * fi);
+            if (! ring.isEmpty())
+                rings.addEllipse (ring);
+        }
+        g.setColour ((first == 1 ? juce::Colours::white : juce::Colours::black).withAlpha (0.045f));
+        g.strokePath (rings, juce::PathStrokeType (0.4f));
     }
     g.setColour (black (0.5f));
     strokeEllipse (g, cap, 0.8f);
