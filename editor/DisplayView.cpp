@@ -1,14 +1,17 @@
 #include "DisplayView.h"
 
+#include "SpectrumView.h"
 #include "../shell/Processor.h"
 
 namespace kyvsuite
 {
 
-// NOT BUILT YET: no spectrum view until it lands.
-std::unique_ptr<juce::Component> createDisplayView (Processor&)
+std::unique_ptr<juce::Component> createDisplayView (Processor& processor)
 {
-    return nullptr;
+    if (! isEqualiserId (processor.modelId))
+        return nullptr;
+    return std::make_unique<kyvspectrum::View> (processor.parameters, processor.analysisFifo, processor.bandValues.data(),
+                                                 processor.modelId, processor.descriptor);
 }
 
 } // namespace kyvsuite

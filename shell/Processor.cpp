@@ -115,6 +115,13 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     for (int j = 0; j < count; ++j)
         targets[j] = rawParameterValues[(size_t) j]->load (std::memory_order_relaxed);
 
+    // Values that already sit on their targets stay there exactly, so a block that starts settled
+    // needs no per-sample smoothing at all.
+    bool settled = true;
+    for (int j = 0; j < count; ++j)
+        settled = settled && smoothedValues[(size_t) j] == targets[j];
+    const int smoothingCount = settled ? 0 : count;
+
     const float coefficient = smoothingCoefficient;
     const bool delayedDry = engine->latency() != 0;
     const size_t lineLength = dryDelayLeft.size();
@@ -130,24 +137,22 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
             for (; midiEvent != midiEnd && (*midiEvent).samplePosition <= i; ++midiEvent)
                 handleMidiEvent ((*midiEvent).getMessage());
 
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < smoothingCount; ++j)
             smoothedValues[(size_t) j] += (targets[j] - smoothedValues[(size_t) j]) * coefficient;
 
         float x = left[i];
         float y = right != nullptr ? right[i] : x;
 
+        // Without latency the dry pair is the input itself and the one-sample line is never read.
         size_t readPosition = 0;
         float dryX = x, dryY = y;
-        if (lineLength > 0)
+        if (delayedDry)
         {
             dryDelayLeft[dryDelayIndex] = x;
             dryDelayRight[dryDelayIndex] = y;
             readPosition = dryDelayIndex + 1 == lineLength ? 0 : dryDelayIndex + 1;
-            if (delayedDry)
-            {
-                dryX = dryDelayLeft[readPosition];
-                dryY = dryDelayRight[readPosition];
-            }
+            dryX = dryDelayLeft[readPosition];
+            dryY = dryDelayRight[readPosition];
         }
 
         inPeak = std::max (inPeak, std::max (std::abs (x), std::abs (y)));

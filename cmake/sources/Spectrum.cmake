@@ -1,2 +1,5 @@
 target_sources (KyvKeelstone PRIVATE
-    editor/DisplayView.cpp)
+    editor/DisplayView.cpp
+    editor/EqNodes.cpp
+    editor/SpectrumAnalyser.cpp
+    editor/SpectrumView.cpp)

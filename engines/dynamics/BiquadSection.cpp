@@ -8,9 +8,14 @@ namespace kyvsuite
 void BiquadSection::computeCoefficients (FilterKind kind, double f, double q, double gainDb, double sampleRate) noexcept
 {
     const double w0 = f * 6.283185307179586 / sampleRate;
-    const double sn = std::sin (w0);
-    const double cs = std::cos (w0);
-    const double A = std::pow (10.0, gainDb / 40.0);
+    coefficientsFromTrig (kind, std::sin (w0), std::cos (w0), q, gainDb);
+}
+
+void BiquadSection::coefficientsFromTrig (FilterKind kind, double sn, double cs, double q, double gainDb) noexcept
+{
+    // Only the peak and the shelves read the gain; the others skip the power function.
+    const bool usesGain = kind == FilterKind::Peak || kind == FilterKind::LowShelf || kind == FilterKind::HighShelf;
+    const double A = usesGain ? std::pow (10.0, gainDb / 40.0) : 1.0;
     const double alpha = sn / (q + q);
 
     double nb0, nb1, nb2, na0, na1, na2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace kyvsuite
@@ -28,6 +29,12 @@ struct BiquadSection
     double designGain = -999.0;
     double designRate = -1.0;
     int32_t designKind = 0;
+    // sin and cos of the last designed frequency: a design whose gain alone moves (a dynamic bell)
+    // reuses them instead of recomputing the same values.
+    double trigFrequency = -1.0;
+    double trigRate = -1.0;
+    double trigSin = 0.0;
+    double trigCos = 1.0;
 
     // Frequency is limited to 5 Hz .. 0.45 x rate and Q (or shelf slope) to 0.2 .. 20 first.
     void design (FilterKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept
@@ -42,7 +49,15 @@ struct BiquadSection
         designQ = lq;
         designGain = gainDb;
         designRate = sampleRate;
-        computeCoefficients (kind, f, lq, gainDb, sampleRate);
+        if (! (f == trigFrequency && sampleRate == trigRate))
+        {
+            trigFrequency = f;
+            trigRate = sampleRate;
+            const double w0 = f * 6.283185307179586 / sampleRate;
+            trigSin = std::sin (w0);
+            trigCos = std::cos (w0);
+        }
+        coefficientsFromTrig (kind, trigSin, trigCos, lq, gainDb);
     }
 
     double tick (double x) noexcept
@@ -54,6 +69,23 @@ struct BiquadSection
         s1 = (n1 < 1e-25 && n1 > -1e-25) ? 0.0 : n1;
         s2 = (n2 < 1e-25 && n2 > -1e-25) ? 0.0 : n2;
         return y;
+    }
+
+    bool sameDesignAs (const BiquadSection& o) const noexcept
+    {
+        return designKind == o.designKind && designFrequency == o.designFrequency && designQ == o.designQ
+            && designGain == o.designGain && designRate == o.designRate;
+    }
+
+    // Takes another section's coefficients and design cache; the filter state stays.
+    void copyDesignFrom (const BiquadSection& o) noexcept
+    {
+        b0 = o.b0; b1 = o.b1; b2 = o.b2; a1 = o.a1; a2 = o.a2;
+        designFrequency = o.designFrequency;
+        designQ = o.designQ;
+        designGain = o.designGain;
+        designRate = o.designRate;
+        designKind = o.designKind;
     }
 
     static double limitFrequency (double frequency, double sampleRate) noexcept
@@ -72,6 +104,8 @@ struct BiquadSection
 
     // Unconditional design (no cache, no limits): coefficients of the given kind.
     void computeCoefficients (FilterKind kind, double f, double q, double gainDb, double sampleRate) noexcept;
+    // The same, from sin and cos of the normalised frequency.
+    void coefficientsFromTrig (FilterKind kind, double sn, double cs, double q, double gainDb) noexcept;
 };
 
 } // namespace kyvsuite

@@ -50,6 +50,25 @@ struct CachedGain
     }
 };
 
+// timeCoefficient for a time and rate that rarely change: expm1 runs only when either does.
+struct CachedCoefficient
+{
+    float milliseconds = NAN;
+    double rate = 0.0;
+    float coefficient = 0.0f;
+
+    float operator() (float newMilliseconds, double newRate) noexcept
+    {
+        if (! (newMilliseconds == milliseconds && newRate == rate))
+        {
+            milliseconds = newMilliseconds;
+            rate = newRate;
+            coefficient = timeCoefficient (newMilliseconds, newRate);
+        }
+        return coefficient;
+    }
+};
+
 // Soft-knee gain computer: over = level dB - threshold, slope = 1 - 1/ratio, width W in dB.
 inline float kneeReduction (float over, float slope, float width) noexcept
 {

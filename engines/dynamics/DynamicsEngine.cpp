@@ -10,6 +10,12 @@ namespace kyvsuite
 DynamicsEngine::DynamicsEngine (int id) noexcept : modelId (id)
 {
     fillDynamicsDescriptor (descriptor, id);
+    for (int k = 0; k < descriptor.count; ++k)
+    {
+        minimums[k] = descriptor.params[k].minimum;
+        maximums[k] = descriptor.params[k].maximum;
+        defaults[k] = descriptor.params[k].defaultValue;
+    }
 }
 
 void DynamicsEngine::resetState() noexcept
@@ -23,6 +29,7 @@ void DynamicsEngine::resetState() noexcept
     feedbackLevel = 0.0f;
     for (auto& b : bandValues) b = 0.0f;
     for (auto& s : sections) s = BiquadSection {};
+    for (auto& r : pairRequests) r = PairRequest {};
     for (auto& e : envelopes) e = 0.0f;
     for (auto& g : gains) g = 1.0f;
     for (auto& c : crossover) c = 0.0f;
@@ -60,19 +67,12 @@ void DynamicsEngine::process (float& left, float& right, const float* values) no
 {
     float p[maxParameters];
     const int count = descriptor.count;
+    const float* v = values != nullptr ? values : defaults;
     for (int k = 0; k < count; ++k)
     {
-        const auto& spec = descriptor.params[k];
-        const float v = values != nullptr ? values[k] : spec.defaultValue;
-        if (std::isfinite (v))
-        {
-            const float lower = v > spec.minimum ? v : spec.minimum;
-            p[k] = lower < spec.maximum ? lower : spec.maximum;
-        }
-        else
-        {
-            p[k] = spec.defaultValue;
-        }
+        const float lower = v[k] > minimums[k] ? v[k] : minimums[k];
+        const float clamped = lower < maximums[k] ? lower : maximums[k];
+        p[k] = std::isfinite (v[k]) ? clamped : defaults[k];
     }
 
     if (! std::isfinite (left)) left = 0.0f;

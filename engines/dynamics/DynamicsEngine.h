@@ -60,19 +60,66 @@ public:
     std::vector<float> peakTree;
     int32_t treeLeaves = 1;
 
+    // The descriptor's ranges and defaults laid out contiguously for the per-frame clamping.
+    float minimums[maxParameters] {};
+    float maximums[maxParameters] {};
+    float defaults[maxParameters] {};
+
+    // The last design each pair was asked for through processPair (cleared by prepare; NaN never matches).
+    struct PairRequest
+    {
+        FilterKind kind = FilterKind::LowPass;
+        double frequency = NAN, q = NAN, gainDb = NAN;
+    };
+    PairRequest pairRequests[16] {};
+
     // Gains whose parameter did not change are not recomputed (identical results, no pow per frame).
     CachedGain outputGain;
+    CachedGain inputGain;
+    CachedGain parameterGain; // a third gain of a parameter (balance, sensitivity floor)
+    CachedGain levelGain; // a gain of a per-frame value that often rests (no reduction, a settled level)
+    // Follower coefficients per envelope slot, recomputed only when their time or the rate changes.
+    CachedCoefficient attackCoefficients[8];
+    CachedCoefficient releaseCoefficients[8];
+    // The coefficient of follower slot k: attack or release. Both are cached, so both are looked up
+    // and one is selected; a detector level that crosses its follower at random (noise) would
+    // otherwise mispredict a branch every other frame.
+    float followerCoefficient (int slot, bool attack, float attackMs, float releaseMs) noexcept
+    {
+        const float a = attackCoefficients[slot] (attackMs, sampleRate);
+        const float r = releaseCoefficients[slot] (releaseMs, sampleRate);
+        return attack ? a : r;
+    }
+    // The ladder's prewarped integrator gain, recomputed only when the cutoff or the rate moves.
+    double ladderCutoff = -1.0;
+    double ladderRate = -1.0;
+    double ladderTangent = 0.0;
 
     // Building blocks shared by the model branches.
+    // Both sections of a pair get the same design. A pair asked for the same design as on the
+    // previous frame skips even the sections' own cache checks: the result is identical and steady
+    // parameters cost only the filtering. A pair run through processPair must therefore not be
+    // designed directly as well.
     void processPair (int pair, FilterKind kind, double frequency, double q, double gainDb, float& left, float& right) noexcept
     {
         auto& l = sections[2 * pair];
         auto& r = sections[2 * pair + 1];
-        l.design (kind, frequency, q, gainDb, sampleRate);
-        r.design (kind, frequency, q, gainDb, sampleRate);
-        left = static_cast<float> (l.tick (static_cast<double> (left)));
-        right = static_cast<float> (r.tick (static_cast<double> (right)));
+        auto& last = pairRequests[pair];
+        if (! (last.kind == kind && last.frequency == frequency && last.q == q && last.gainDb == gainDb))
+        {
+            l.design (kind, frequency, q, gainDb, sampleRate);
+            // The right section takes the left one's result instead of repeating sin, cos and pow.
+            if (! r.sameDesignAs (l))
+                r.copyDesignFrom (l);
+            last = { kind, frequency, q, gainDb };
+        }
+        left = finiteOrZero (static_cast<float> (l.tick (static_cast<double> (left))));
+        right = finiteOrZero (static_cast<float> (r.tick (static_cast<double> (right))));
     }
+
+    // A finite input near the float maximum can overflow a stage's 32-bit result; passing that
+    // infinity on would leave the next stage's state NaN until the next prepare.
+    static float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
     void equaliserOutput (Frame& f, float wetLeft, float wetRight, float mix) noexcept
     {

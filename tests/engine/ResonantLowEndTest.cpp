@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <random>
 
 using namespace kyvsuite;
@@ -141,4 +142,77 @@ TEST (ResonantLowEnd, ChannelsAreIndependent)
         EXPECT_EQ (l, mono[n]);
         EXPECT_EQ (r, 0.0f);
     }
+}
+
+TEST (ResonantLowEnd, CachedDesignsGiveExactlyTheOutputOfDesigningEveryFrame)
+{
+    // The engine skips redesigns and gain recomputation whenever their inputs repeat. Against a
+    // plain version that designs every section and computes the gain on every frame, the output
+    // must agree bit for bit while parameters glide, jump and hold.
+    DynamicsEngine engine (14);
+    engine.prepare (48000.0, 512);
+    BiquadSection plain[4];
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    auto v = defaults (14);
+    const auto d = describeModel (14);
+    for (int frame = 0; frame < 20000; ++frame)
+    {
+        if (frame % 2000 == 0) // jump to a new random setting, hold it, then glide a little
+            for (int k = 0; k < 6; ++k)
+                v[(size_t) k] = d.params[k].minimum + unit (rng) * (d.params[k].maximum - d.params[k].minimum);
+        if (frame % 2000 > 1500)
+            v[1] *= 1.0001f;
+        const float x = unit (rng) - 0.5f, y = unit (rng) - 0.5f;
+        float l = x, r = y;
+        engine.process (l, r, v.data());
+
+        const float low = std::min (v[1], 350.0f);
+        double pl = x, pr = y;
+        for (int s = 0; s < 4; ++s)
+        {
+            const bool shelf = s >= 2;
+            const double f = BiquadSection::limitFrequency (shelf ? low : v[0], 48000.0);
+            plain[s].computeCoefficients (shelf ? FilterKind::LowShelf : FilterKind::HighPass, f,
+                                          shelf ? 0.8 : BiquadSection::limitQ (v[3]), shelf ? v[2] : 0.0, 48000.0);
+        }
+        pl = (float) plain[2].tick ((float) plain[0].tick (pl));
+        pr = (float) plain[3].tick ((float) plain[1].tick (pr));
+        const float g = std::pow (10.0f, 0.05f * v[4]);
+        const float m = 0.01f * v[5];
+        const float el = x + ((float) pl * g - x) * m;
+        const float er = y + ((float) pr * g - y) * m;
+        ASSERT_EQ (l, el) << frame;
+        ASSERT_EQ (r, er) << frame;
+    }
+}
+
+TEST (ResonantLowEnd, RecoversFromInputsNearTheLargestFloat)
+{
+    // A finite sample near the top of the float range overflows a stage's 32-bit output. The next
+    // stage must not take that infinity into its state, or the engine would stay silent (NaN)
+    // until the next prepare. The huge but finite state then rings down like any impulse would.
+    auto v = defaults (14);
+    v[resonance] = 3.0f;
+    v[boost] = 18.0f;
+    DynamicsEngine hit (14), fresh (14);
+    hit.prepare (48000.0, 512);
+    fresh.prepare (48000.0, 512);
+    for (int i = 0; i < 8; ++i)
+    {
+        float l = i % 2 ? 3.4e38f : -3.4e38f, r = 1e37f;
+        hit.process (l, r, v.data());
+    }
+    float worst = 0.0f;
+    for (int i = 0; i < 48000 * 8; ++i)
+    {
+        const float x = 0.3f * std::sin ((float) i * 0.01f);
+        float l1 = x, r1 = x, l2 = x, r2 = x;
+        hit.process (l1, r1, v.data());
+        fresh.process (l2, r2, v.data());
+        ASSERT_FALSE (std::isnan (l1)) << i;
+        if (i > 48000 * 7)
+            worst = std::max (worst, std::max (std::abs (l1 - l2), std::abs (r1 - r2)));
+    }
+    EXPECT_LT (worst, 1e-4f);
 }

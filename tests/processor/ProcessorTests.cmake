@@ -4,6 +4,7 @@ kyv_add_juce_test (kyv_processor_tests
     processor/BypassTest.cpp
     processor/BusLayoutTest.cpp
     processor/RealTimeSafetyTest.cpp
-    processor/ProductIdentityTest.cpp)
+    processor/ProductIdentityTest.cpp
+    processor/AllModelsTest.cpp)
 target_compile_definitions (kyv_processor_tests PRIVATE
     KYV_IDENTITY_FILE="${PROJECT_SOURCE_DIR}/shell/ProductIdentity.txt")

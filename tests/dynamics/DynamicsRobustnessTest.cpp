@@ -1,0 +1,71 @@
+// Properties every dynamics and EQ model (ids 2 to 20) keeps at every supported rate: finite output
+// and meters under fast random automation (out-of-range and non-finite values included) and hostile
+// input (NaN, infinity, full-scale squares, DC, silence after loud input, huge samples); only id 9 has latency and
+// only id 17 writes band values.
+#include "DynamicsDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace kyvsuite;
+
+class EveryDynamicsModel : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EveryDynamicsModel, StaysFiniteUnderHostileInputAndAutomationAtEveryRate)
+{
+    const int id = GetParam();
+    const auto descriptor = describeModel (id);
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        DynamicsEngine engine (id);
+        engine.prepare (rate, 512);
+        EXPECT_EQ (engine.latency(), id == 9 ? (int) std::ceil (rate * 0.01) : 0) << rate;
+
+        std::mt19937 random ((unsigned) (id * 1000 + (int) (rate / 1000)));
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        auto values = kyvtest::defaults (id);
+        // Seven phases of hostile input, 1500 frames each, then noise again: the model must be back.
+        const int frames = 8 * 1500;
+        for (int n = 0; n < frames; ++n)
+        {
+            // A new random value for one parameter every 16 frames: within, beyond, or not a number.
+            if (n % 16 == 0 && descriptor.count > 0)
+            {
+                const int k = (int) (random() % (unsigned) descriptor.count);
+                const auto& spec = descriptor.params[k];
+                const float u = unit (random);
+                float v = spec.minimum + (spec.maximum - spec.minimum) * unit (random);
+                if (u < 0.05f) v = NAN;
+                else if (u < 0.1f) v = u < 0.075f ? INFINITY : -1e30f;
+                else if (u < 0.2f) v = u < 0.15f ? spec.minimum : spec.maximum;
+                values[(size_t) k] = v;
+            }
+
+            float l = 0.0f, r = 0.0f;
+            const int phase = (n / 1500) % 7;
+            switch (phase)
+            {
+                case 0: l = unit (random) * 2.0f - 1.0f; r = unit (random) * 2.0f - 1.0f; break;
+                case 1: l = r = (n / 7) % 2 ? 1.0f : -1.0f; break;                       // full-scale square
+                case 2: l = NAN; r = (n % 3) ? INFINITY : -INFINITY; break;
+                case 3: l = 1.0f; r = -1.0f; break;                                        // DC
+                case 4: l = r = 0.0f; break;                                               // silence after loud input
+                case 5: l = (n % 2) ? 1e30f : -1e30f; r = 1e-40f; break;                   // huge and denormal
+                case 6: l = r = (n % 50 == 0) ? 1.0f : 0.0f; break;                        // clicks
+                default: l = r = 0.0f; break;
+            }
+            engine.process (l, r, values.data());
+            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " at " << rate << ", frame " << n;
+            ASSERT_TRUE (std::isfinite (engine.overallReduction())) << "id " << id << " at " << rate << ", frame " << n;
+            ASSERT_GE (engine.overallReduction(), 0.0f) << id;
+            for (int b = 0; b < 4; ++b)
+                ASSERT_TRUE (id == 17 ? std::isfinite (engine.bandValue (b)) : engine.bandValue (b) == 0.0f) << id;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Ids2To20, EveryDynamicsModel, ::testing::Range (2, 21),
+                          [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });

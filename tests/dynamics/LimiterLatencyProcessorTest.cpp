@@ -1,0 +1,67 @@
+// The lookahead limiter through the processor: a pulse train (and a tone) comes out exactly one
+// latency later whether bypass is off, on, toggling while audio runs, or done by the host (the dry
+// path is delayed to match, so the crossfade moves nothing and clicks nowhere).
+#include "processor/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+enum class Bypass { Off, On, Toggling, HostBypass };
+
+// Runs a signal (the same on both sides) through a freshly prepared id-9 processor in 512-sample blocks.
+std::vector<float> runLimiter (const std::vector<float>& input, Bypass bypass)
+{
+    kyvsuite::Processor p (9);
+    p.prepareToPlay (48000.0, 512);
+    kyvtest::setParameter (p, "bypass", bypass == Bypass::On ? 1.0f : 0.0f);
+
+    std::vector<std::vector<float>> out { input, input };
+    juce::MidiBuffer midi;
+    const int total = (int) input.size();
+    for (int start = 0, block = 0; start < total; start += 512, ++block)
+    {
+        const int n = std::min (512, total - start);
+        if (bypass == Bypass::Toggling)
+            kyvtest::setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
+        float* ptrs[] = { out[0].data() + start, out[1].data() + start };
+        juce::AudioBuffer<float> buffer (ptrs, 2, n);
+        if (bypass == Bypass::HostBypass && (block / 2) % 2)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (out[0], out[1]);
+    return out[0];
+}
+
+} // namespace
+
+TEST (LimiterThroughProcessor, PulsesLeaveExactlyOneLatencyLaterWhateverTheBypass)
+{
+    const int latency = 480, spacing = 997;
+    std::vector<float> pulses (48000, 0.0f);
+    for (size_t n = 100; n < pulses.size(); n += spacing)
+        pulses[n] = 0.5f; // below the -1 dB ceiling: the limiter leaves it alone
+    std::vector<float> tone (48000);
+    for (size_t n = 0; n < tone.size(); ++n)
+        tone[n] = 0.5f * (float) std::sin (2.0 * M_PI * 440.0 * (double) n / 48000.0);
+
+    for (auto bypass : { Bypass::Off, Bypass::On, Bypass::Toggling, Bypass::HostBypass })
+        for (const auto* input : { &pulses, &tone })
+        {
+            const auto out = runLimiter (*input, bypass);
+            float worstError = 0.0f;
+            for (size_t n = 0; n < out.size(); ++n)
+            {
+                const float expected = n >= (size_t) latency ? (*input)[n - latency] : 0.0f;
+                worstError = std::max (worstError, std::fabs (out[n] - expected));
+            }
+            // Nothing moved and nothing stepped: every sample is the input one latency earlier.
+            EXPECT_LT (worstError, 1e-6f) << "bypass mode " << (int) bypass << (input == &pulses ? ", pulses" : ", tone");
+        }
+}

@@ -1,0 +1,38 @@
+// Properties every model id must keep, whatever its engine: finite output at every rate a host
+// may choose, the same output after preparing twice, and host parameters that match the descriptor.
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kyvsuite;
+using namespace kyvtest;
+
+class EveryModel : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EveryModel, OutputIsFiniteAtEveryRateAndRepeatsAfterASecondPrepare)
+{
+    const int id = GetParam();
+    Processor p (id);
+    ASSERT_EQ (p.getParameters().size(), p.descriptor.count + 1);
+
+    std::vector<std::vector<float>> hostile = stereoSignal (4096);
+    for (int i = 0; i < 4096; i += 97)
+        hostile[(size_t) (i % 2)][(size_t) i] = (i % 3) ? NAN : INFINITY;
+    for (int i = 2048; i < 3072; ++i)
+        hostile[0][(size_t) i] = hostile[1][(size_t) i] = (i / 32) % 2 ? 1.0f : -1.0f;
+
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        p.prepareToPlay (rate, 512);
+        const auto first = render (p, hostile, { 512 });
+        for (const auto& channel : first)
+            for (float x : channel)
+                ASSERT_TRUE (std::isfinite (x)) << "model " << id << " at " << rate;
+        p.prepareToPlay (rate, 512);
+        ASSERT_EQ (render (p, hostile, { 512 }), first) << "model " << id << " at " << rate;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AllIds, EveryModel, ::testing::Range (-1, 64));
