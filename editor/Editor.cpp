@@ -1,10 +1,245 @@
 #include "Editor.h"
 
+#include "../shell/CabinetLoader.h"
+#include "../shell/PresetFiles.h"
 #include "../shell/Processor.h"
+#include "DisplayView.h"
+#include "MeterReadings.h"
+#include "PanelColours.h"
+#include "PanelImage.h"
+#include "PanelLayout.h"
+#include "PanelPainter.h"
 
 namespace kyvsuite
 {
 
-Editor::Editor (Processor& p) : juce::GenericAudioProcessorEditor (p) {}
+namespace
+{
+// Parameters drawn as faders; every other parameter is a knob.
+bool isFader (int modelId, int index) noexcept
+{
+    switch (modelId)
+    {
+        case 6: return index == 0 || index == 1;
+        case 9: return index == 0 || index == 3;
+        case 10: return index >= 2 && index <= 4;
+        case 15: return index <= 5;
+        case 16: return index <= 12;
+        case 17: return index <= 3;
+        case 60: return index >= 5 && index <= 13;
+        case 61: return index >= 7 && index <= 12;
+        default: return false;
+    }
+}
+
+struct DialogSpec
+{
+    const char* title;
+    const char* pattern;
+    int flags;
+};
+
+DialogSpec dialogFor (int action) noexcept
+{
+    using FC = juce::FileBrowserComponent;
+    switch (action)
+    {
+        case Editor::SavePreset: return { "Save Kyv preset", "*.kyvpreset", FC::saveMode | FC::canSelectFiles | FC::warnAboutOverwriting };
+        case Editor::LoadImpulseResponse: return { "Load cabinet impulse response", "*.wav;*.aiff;*.flac", FC::openMode | FC::canSelectFiles };
+        default: return { "Load Kyv preset", "*.kyvpreset", FC::openMode | FC::canSelectFiles };
+    }
+}
+
+void warn (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+juce::Rectangle<int> scaled (int x, int y, int w, int h, float sx, float sy) noexcept
+{
+    return { (int) ((float) x * sx), (int) ((float) y * sy), (int) ((float) w * sx), (int) ((float) h * sy) };
+}
+
+juce::Rectangle<int> scaled (const DesignRect& r, float sx, float sy) noexcept
+{
+    return scaled (r.x, r.y, r.width, r.height, sx, sy);
+}
+} // namespace
+
+Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
+{
+    setLookAndFeel (&look);
+
+    const auto& descriptor = processorRef.descriptor;
+    const int id = processorRef.modelId;
+    designHeight = designHeightFor (id, computePanelLayout (id, descriptor));
+    panelImage = makePanelImage (1100, designHeight, accentColour (descriptor), (juce::int64) id * 1249);
+
+    const auto ink = titleColour (descriptor);
+    const int count = juce::jlimit (0, maxParameters, (int) descriptor.count);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& spec = descriptor.params[i];
+        const juce::String name (spec.name);
+
+        auto& slider = *sliders.emplace_back (std::make_unique<juce::Slider>());
+        slider.setSliderStyle (isFader (id, i) ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 115, 25);
+        slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff232b2b));
+        slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::ivory);
+        slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff78827a));
+        slider.setTextValueSuffix (" " + juce::String (spec.unit));
+        slider.setName (name);
+        slider.setTooltip (name + ": Shift-drag for fine control; double-click resets; type in the value box.");
+        slider.setWantsKeyboardFocus (true);
+        addAndMakeVisible (slider);
+
+        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            processorRef.parameters, spec.id, slider));
+        // After the attachment, which installs the default it gets back from the normalised
+        // range (off by rounding); double-click must land on the exact default.
+        slider.setDoubleClickReturnValue (true, spec.defaultValue);
+
+        auto& label = *labels.emplace_back (std::make_unique<juce::Label>());
+        label.setText (name, juce::dontSendNotification);
+        label.setJustificationType (juce::Justification::centred);
+        label.setFont (juce::Font (13.0f, juce::Font::bold));
+        label.setColour (juce::Label::textColourId, ink);
+        addAndMakeVisible (label);
+    }
+
+    addAndMakeVisible (saveButton);
+    addAndMakeVisible (loadButton);
+    addAndMakeVisible (defaultButton);
+    saveButton.onClick = [this] { dialog (SavePreset); };
+    loadButton.onClick = [this] { dialog (LoadPreset); };
+    defaultButton.onClick = [this] { resetToDefaults (processorRef); };
+
+    addAndMakeVisible (bypassButton);
+    bypassButton.setColour (juce::ToggleButton::textColourId, ink);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processorRef.parameters, "bypass", bypassButton);
+
+    if (id == 53)
+    {
+        addAndMakeVisible (loadIrButton);
+        loadIrButton.onClick = [this] { dialog (LoadImpulseResponse); };
+    }
+
+    if (isInstrumentId (id))
+    {
+        keyboard = std::make_unique<juce::MidiKeyboardComponent> (processorRef.keyboardState,
+                                                                  juce::MidiKeyboardComponent::horizontalKeyboard);
+        keyboard->setAvailableRange (24, 96);
+        keyboard->setLowestVisibleKey (36);
+        addAndMakeVisible (*keyboard);
+    }
+
+    if (isEqualiserId (id))
+        if ((spectrumView = createDisplayView (processorRef)) != nullptr)
+            addAndMakeVisible (*spectrumView);
+
+    setResizable (true, true);
+    setResizeLimits (990, (int) (0.9 * designHeight), 1650, (int) (1.5 * designHeight));
+    if (auto* aspect = getConstrainer())
+        aspect->setFixedAspectRatio (1100.0 / designHeight);
+    setSize (1100, designHeight);
+
+    startTimerHz (30);
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void Editor::paint (juce::Graphics& g)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.drawImageAt (windowPanelImage, 0, 0);
+    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / 1100.0f, (float) getHeight() / (float) designHeight));
+    paintFrontPanel (g, processorRef.modelId, processorRef.descriptor, designHeight,
+                     readMeters (processorRef, smoothedReduction));
+}
+
+void Editor::resized()
+{
+    const float sx = (float) getWidth() / 1100.0f;
+    const float sy = (float) getHeight() / (float) designHeight;
+    const auto layout = computePanelLayout (processorRef.modelId, processorRef.descriptor);
+
+    if (getWidth() == panelImage.getWidth() && getHeight() == panelImage.getHeight())
+        windowPanelImage = panelImage;
+    else if (getWidth() > 0 && getHeight() > 0)
+        windowPanelImage = panelImage.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
+
+    saveButton.setBounds (scaled (770, 35, 75, 28, sx, sy));
+    loadButton.setBounds (scaled (855, 35, 75, 28, sx, sy));
+    defaultButton.setBounds (scaled (940, 35, 95, 28, sx, sy));
+    bypassButton.setBounds (scaled (905, 79, 130, 28, sx, sy));
+    loadIrButton.setBounds (scaled (740, 79, 145, 28, sx, sy));
+
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        const bool placed = i < (size_t) maxParameters;
+        sliders[i]->setBounds (placed ? scaled (layout.knobBounds[i], sx, sy) : juce::Rectangle<int>());
+        labels[i]->setBounds (placed ? scaled (layout.labelBounds[i], sx, sy) : juce::Rectangle<int>());
+    }
+
+    if (spectrumView != nullptr)
+        spectrumView->setBounds (scaled (55, 120, 990, 240, sx, sy));
+    if (keyboard != nullptr)
+    {
+        keyboard->setBounds (scaled (50, designHeight - 105, 1000, 75, sx, sy));
+        // The whole range fits, so spread its white keys over the full width instead of
+        // leaving a blank strip on the right.
+        int whiteKeys = 0;
+        for (int note = keyboard->getRangeStart(); note <= keyboard->getRangeEnd(); ++note)
+            whiteKeys += juce::MidiMessage::isMidiNoteBlack (note) ? 0 : 1;
+        keyboard->setKeyWidth ((float) keyboard->getWidth() / (float) juce::jmax (1, whiteKeys));
+    }
+}
+
+void Editor::timerCallback()
+{
+    smoothedReduction += (processorRef.reductionMeter.load (std::memory_order_relaxed) - smoothedReduction) * 0.2f;
+    repaint();
+}
+
+void Editor::dialog (int action)
+{
+    const auto spec = dialogFor (action);
+    // Assigning destroys the chooser of a dialog still open; only the newest one completes.
+    fileChooser = std::make_unique<juce::FileChooser> (spec.title,
+                                                       juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                                       spec.pattern, true, false, nullptr);
+    fileChooser->launchAsync (spec.flags,
+                              [safe = juce::Component::SafePointer<Editor> (this), action] (const juce::FileChooser& chooser)
+                              { onFileChosen (safe, (FileAction) action, chooser.getResult()); });
+}
+
+void Editor::onFileChosen (juce::Component::SafePointer<Editor> editor, FileAction action, const juce::File& result)
+{
+    if (editor == nullptr || result == juce::File())
+        return;
+
+    auto& processor = editor->processorRef;
+    switch (action)
+    {
+        case SavePreset:
+            if (! savePresetFile (processor, result))
+                warn ("Save failed", "Cannot write this preset.");
+            break;
+        case LoadPreset:
+            if (loadPresetFile (processor, result) == PresetLoadResult::wrongProduct)
+                warn ("Wrong preset", "Choose a preset for this Kyv product.");
+            break;
+        case LoadImpulseResponse:
+            if (! loadCabinetFile (processor, result))
+                warn ("IR load failed", "Choose a valid WAV, AIFF or FLAC impulse response.");
+            break;
+    }
+}
 
 } // namespace kyvsuite

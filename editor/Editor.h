@@ -1,17 +1,83 @@
 #pragma once
 
+#include "Look.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <memory>
+#include <vector>
 
 namespace kyvsuite
 {
 
 class Processor;
 
-// PLACEHOLDER until the hardware-style editor lands: the framework's generic parameter editor.
-class Editor : public juce::GenericAudioProcessorEditor
+// The plug-in window: one knob or fader per model parameter in the panel layout's sections,
+// header buttons, the bypass switch, the keyboard for instruments and the spectrum view for
+// the equalisers. Everything is placed in design coordinates (1100 x designHeight) and scaled
+// to the window; painting lives in PanelPainter, the look in kyvhardware::Look.
+class Editor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
+    // What a file dialog was opened for; carried to its completion.
+    enum FileAction
+    {
+        LoadPreset = 0,
+        SavePreset = 1,
+        LoadImpulseResponse = 2
+    };
+
     explicit Editor (Processor&);
+    ~Editor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Opens the asynchronous file dialog for the action; a running one is replaced.
+    void dialog (int action);
+
+    // Completion of a file dialog. The editor may have been closed meanwhile (then nothing
+    // happens); an empty result means the dialog was cancelled (nothing happens either).
+    static void onFileChosen (juce::Component::SafePointer<Editor>, FileAction, const juce::File& result);
+
+    int getDesignHeight() const noexcept { return designHeight; }
+    const std::vector<std::unique_ptr<juce::Slider>>& getSliders() const noexcept { return sliders; }
+    const std::vector<std::unique_ptr<juce::Label>>& getLabels() const noexcept { return labels; }
+    juce::ToggleButton& getBypassButton() noexcept { return bypassButton; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getLoadButton() noexcept { return loadButton; }
+    juce::TextButton& getDefaultButton() noexcept { return defaultButton; }
+    juce::TextButton& getLoadIrButton() noexcept { return loadIrButton; }
+    juce::MidiKeyboardComponent* getKeyboard() const noexcept { return keyboard.get(); }
+    juce::Component* getSpectrumView() const noexcept { return spectrumView.get(); }
+    juce::FileChooser* getFileChooser() const noexcept { return fileChooser.get(); }
+
+private:
+    void timerCallback() override;
+
+    // Members are destroyed in reverse order: the views and dialogs first, attachments before
+    // the controls they are attached to, and the look last.
+    Processor& processorRef;
+    kyvhardware::Look look;
+    std::vector<std::unique_ptr<juce::Slider>> sliders;
+    std::vector<std::unique_ptr<juce::Label>> labels;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    juce::ToggleButton bypassButton { "BYPASS" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, defaultButton { "DEFAULT" }, loadIrButton { "LOAD IR" };
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<juce::Component> spectrumView;
+    juce::Image panelImage;
+    // panelImage resampled to the window size once per resize: drawing it scaled on every frame
+    // costs more than everything else on the panel together.
+    juce::Image windowPanelImage;
+    float smoothedReduction = 0.0f;
+    int designHeight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
 
 } // namespace kyvsuite

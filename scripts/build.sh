@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The product's main job: builds the VST3 plug-in and the Standalone app, installs the plug-in
-# into ~/.vst3 and says where everything is.
+# The product's main job: builds the VST3 plug-in, the Standalone app and the kyv-render tool,
+# installs the plug-in into ~/.vst3, renders a short demo through Keelstone and says where
+# everything is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 source "$root/scripts/configure.sh"
-cmake --build "$BUILD_DIR" --target KyvKeelstone_VST3 KyvKeelstone_Standalone -j"$(nproc)"
+cmake --build "$BUILD_DIR" --target KyvKeelstone_VST3 KyvKeelstone_Standalone kyv-render kyv-demo-signal -j"$(nproc)"
 
 artefacts="$BUILD_DIR/KyvKeelstone_artefacts/Release"
 mkdir -p "$HOME/.vst3"
@@ -16,3 +17,10 @@ echo
 echo "VST3 plug-in:   $artefacts/VST3/Kyv Keelstone.vst3"
 echo "installed in:   $HOME/.vst3/Kyv Keelstone.vst3"
 echo "Standalone app: $artefacts/Standalone/Kyv Keelstone"
+
+demo="$BUILD_DIR/demo"
+mkdir -p "$demo"
+"$BUILD_DIR/kyv-demo-signal" "$demo/bass-demo.wav" 4
+"$BUILD_DIR/kyv-render" --quiet --model 14 "$demo/bass-demo.wav" "$demo/bass-demo-keelstone.wav"
+echo "kyv-render:     $BUILD_DIR/kyv-render (--help for the options)"
+echo "demo render:    $demo/bass-demo-keelstone.wav (Keelstone at its defaults, from $demo/bass-demo.wav)"

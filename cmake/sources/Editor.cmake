@@ -1,2 +1,8 @@
 target_sources (KyvKeelstone PRIVATE
+    editor/PanelLayout.cpp
+    editor/Look.cpp
+    editor/PanelImage.cpp
+    editor/MeterReadings.cpp
+    editor/Meters.cpp
+    editor/PanelPainter.cpp
     editor/Editor.cpp)

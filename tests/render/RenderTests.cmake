@@ -1,1 +1,11 @@
-# (empty until this area lands)
+# The renderer's tests run the built kyv-render and compare with the Processor driven directly.
+kyv_add_juce_test (kyv_render_tests
+    render/RenderTestSupport.cpp
+    render/RenderMatchesProcessorTest.cpp
+    render/RenderErrorsTest.cpp
+    render/ModelListTest.cpp
+    render/MidiRenderTest.cpp
+    render/RenderProgressTest.cpp)
+target_link_libraries (kyv_render_tests PRIVATE kyv_render_core)
+target_compile_definitions (kyv_render_tests PRIVATE KYV_RENDER_BINARY="$<TARGET_FILE:kyv-render>")
+add_dependencies (kyv_render_tests kyv-render)

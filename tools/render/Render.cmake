@@ -1,1 +1,25 @@
-# (empty until this area lands)
+# kyv-render (offline rendering through the plug-in's processor) and kyv-demo-signal (the demo
+# input of the main build). Plain executables linked to the plug-in's shared code, so the JUCE
+# modules are compiled once for the whole project.
+add_library (kyv_render_core STATIC
+    tools/render/CommandLine.cpp
+    tools/render/FileRender.cpp
+    tools/render/MidiRender.cpp
+    tools/render/ModelListing.cpp
+    tools/render/ParameterAssignments.cpp
+    tools/render/ProcessorSetup.cpp
+    tools/render/ProgressBar.cpp
+    tools/render/SafeWavOutput.cpp
+    tools/render/SamePath.cpp)
+target_link_libraries (kyv_render_core PUBLIC kyv_plugin_code)
+target_include_directories (kyv_render_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tools/render)
+
+add_executable (kyv-render tools/render/RenderMain.cpp)
+target_link_libraries (kyv-render PRIVATE kyv_render_core)
+
+add_executable (kyv-demo-signal tools/render/DemoSignalMain.cpp)
+target_link_libraries (kyv-demo-signal PRIVATE kyv_render_core)
+
+foreach (target kyv_render_core kyv-render kyv-demo-signal)
+    target_compile_options (${target} PRIVATE -Wall -Wextra)
+endforeach ()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace kyvsuite
+{
+
+// Bar width of a level meter in design units (210 wide, -60 dBFS and below empty).
+int levelBarWidth (float db) noexcept;
+
+// Bar width of the reduction meter in design units (230 wide, full at 36 dB).
+int reductionBarWidth (float reduction) noexcept;
+
+// The equalisers' one-line level readout under their spectrum view (and, for model 17, the
+// aggregate reduction beside it).
+void drawLevelReadout (juce::Graphics&, int modelId, juce::Colour ink, float inputDb, float outputDb, float reduction);
+
+// The display window of every other model: the plain screen, the reduction meter (dynamics)
+// or the output scope, and the input and output level bars.
+void drawDisplayWindow (juce::Graphics&, int modelId, float inputDb, float outputDb, float reduction,
+                        const std::array<float, 256>& scope);
+
+} // namespace kyvsuite

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor/Editor.h"
+#include "shell/Processor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace juce
+{
+// The framework's own message pump step (message loops that block are disabled in this build).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace kyvtest
+{
+
+// Delivers the messages already queued (async updates, deferred deletions), then returns.
+inline void pumpMessages()
+{
+    for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+// Counts change gestures on every parameter of a processor.
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCounter (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+    ~GestureCounter() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        (starting ? begins : ends) += 1;
+        lastIndex = index;
+    }
+
+    juce::AudioProcessor& processor;
+    std::atomic<int> begins { 0 }, ends { 0 };
+    int lastIndex = -1;
+};
+
+// A processor of one model with its editor, built without a window on the desktop.
+struct EditorFixture
+{
+    explicit EditorFixture (int id) : processor (id), editor (std::make_unique<kyvsuite::Editor> (processor)) {}
+
+    kyvsuite::Processor processor;
+    std::unique_ptr<kyvsuite::Editor> editor;
+};
+
+} // namespace kyvtest

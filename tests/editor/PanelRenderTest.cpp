@@ -1,0 +1,195 @@
+// The editor painted into images for representative models (saved as PNG files under the build
+// tree for people to look at) and checked at pixels whose colours the panel defines: cheeks,
+// section fill, frame and header band, ink, display window and meters.
+#include "EditorTestSupport.h"
+
+#include "editor/MeterReadings.h"
+#include "editor/Meters.h"
+#include "editor/PanelColours.h"
+#include "editor/PanelImage.h"
+#include "editor/PanelPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kyvsuite;
+using kyvtest::EditorFixture;
+
+namespace
+{
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+juce::Image snapshot (kyvsuite::Editor& editor, const juce::String& name)
+{
+    auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const juce::File dir (KYV_SCREENSHOT_DIR);
+    dir.createDirectory();
+    auto file = dir.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+    return image;
+}
+
+// Pixels of the region within `tolerance` of the colour.
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += distance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
+    return n;
+}
+
+juce::Colour average (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double r = 0, g = 0, b = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            r += c.getRed(), g += c.getGreen(), b += c.getBlue();
+        }
+    const double n = (double) area.getWidth() * area.getHeight();
+    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
+}
+
+#define EXPECT_PIXEL(image, x, y, colour, tolerance) \
+    EXPECT_LE (distance ((image).getPixelAt (x, y), juce::Colour (colour)), tolerance) \
+        << "pixel (" << (x) << ", " << (y) << ") is " << (image).getPixelAt (x, y).toDisplayString (false) << ", expected " << juce::Colour (colour).toDisplayString (false)
+} // namespace
+
+TEST (PanelRender, Model14ShowsItsSectionsInIvoryInkOnTheDarkBluePanel)
+{
+    EditorFixture f (14);
+    const auto image = snapshot (*f.editor, "editor-14");
+    ASSERT_EQ (image.getWidth(), 1100);
+    ASSERT_EQ (image.getHeight(), 671);
+
+    const juce::Colour fill (53, 70, 85); // 0xff485c72 mixed 35 % toward 0xff111c20
+    const juce::Colour ivory (0xfffffff0);
+    EXPECT_PIXEL (image, 20, 335, 0xff252c2c, 1);                                // metal cheek
+    EXPECT_PIXEL (image, 54, 560, fill.getARGB(), 2);                            // section body
+    EXPECT_PIXEL (image, 50, 500, fill.overlaidWith (ivory.withAlpha (0.32f)).getARGB(), 3); // frame
+    EXPECT_PIXEL (image, 54, 410, fill.overlaidWith (ivory.withAlpha (0.12f)).getARGB(), 3); // header band
+    EXPECT_PIXEL (image, 399, 600, fill.getARGB(), 2);                            // "FOUNDATION", 40 lower
+    EXPECT_LE (distance (average (image, { 40, 300, 8, 40 }), juce::Colour (0xff485c72)), 30) << "brushed accent";
+
+    EXPECT_GT (countNear (image, { 55, 30, 700, 48 }, ivory, 12), 300) << "title ink";
+    EXPECT_GT (countNear (image, { 57, 404, 316, 23 }, ivory, 12), 50) << "section label ink";
+    EXPECT_GT (countNear (image, { 58, 432, 157, 34 }, ivory, 12), 30) << "caption ink";
+    EXPECT_GT (countNear (image, { 50, 370, 650, 22 }, ivory, 12), 50) << "level readout";
+    EXPECT_EQ (countNear (image, { 535, 132, 260, 106 }, juce::Colour (0xff182326), 2), 0) << "no display window";
+}
+
+TEST (PanelRender, CabinetModelShowsThePlainDisplayWindowScopeAndLevelMeters)
+{
+    EditorFixture f (53);
+    auto& p = f.processor;
+    p.inputPeak = 1.0f;  // 0 dBFS: full bar in the hot colour
+    p.outputPeak = 0.5f; // -6.02 dBFS: 188 units
+    for (auto& s : p.scopeSamples)
+        s = 16.5f / 33.92f; // the trace runs along y 168.5, covering pixel row 168 fully
+    const auto image = snapshot (*f.editor, "editor-53");
+    const int h = f.editor->getDesignHeight();
+    ASSERT_EQ (image.getHeight(), h);
+
+    EXPECT_PIXEL (image, 60, 130, 0xff182326, 1);   // display window, no illustration
+    EXPECT_PIXEL (image, 540, 140, 0xff0e1c20, 1);  // scope screen
+    EXPECT_PIXEL (image, 700, 168, 0xffa9d9cd, 2);
+    EXPECT_PIXEL (image, 700, 151, 0xff0e1c20, 1);
+    EXPECT_PIXEL (image, 1025, 167, 0xfff18863, 1); // input bar, full
+    EXPECT_PIXEL (image, 1005, 220, 0xff9bcdb0, 1); // output bar ends at 820 + 188
+    EXPECT_PIXEL (image, 1010, 220, 0xff35433e, 1); // track beyond it
+    EXPECT_GT (countNear (image, { 55, h - 47, 990, 18 }, juce::Colours::ivory, 12), 30) << "cabinet name";
+    EXPECT_GT (countNear (image, { 740, 79, 145, 28 }, juce::Colour (0xffeee7d3), 12), 20) << "LOAD IR button";
+}
+
+TEST (PanelRender, InstrumentHasWoodenCheeksAndAKeyboard)
+{
+    EditorFixture f (55);
+    const auto image = snapshot (*f.editor, "editor-55");
+    const int h = f.editor->getDesignHeight();
+    const auto cheek = average (image, { 3, 100, 25, h - 200 });
+    EXPECT_GT (cheek.getRed(), cheek.getBlue() + 25) << "wood is brown";
+    EXPECT_GT (countNear (image, { 50, h - 105, 1000, 75 }, juce::Colours::white, 30), 20000) << "white keys";
+}
+
+TEST (PanelRender, FallbackModelDrawsTheFrameWithoutSectionsInDarkInk)
+{
+    EditorFixture f (0);
+    const auto image = snapshot (*f.editor, "editor-00");
+    ASSERT_EQ (image.getHeight(), 305);
+    EXPECT_PIXEL (image, 20, 150, 0xff252c2c, 1);
+    EXPECT_PIXEL (image, 60, 130, 0xff182326, 1);
+    EXPECT_GT (countNear (image, { 55, 30, 700, 48 }, juce::Colour (0xff1c2524), 12), 300) << "dark title ink on the light panel";
+    EXPECT_GT (countNear (image, { 50, 280, 1000, 18 }, juce::Colour (0xff1c2524), 60), 30) << "footer";
+}
+
+TEST (PanelRender, ReductionMeterClampsItsBarAndNeverReadsNegative)
+{
+    const auto d = describeModel (5);
+    std::array<float, 256> scope {};
+    for (const auto& [reduction, barEnd] : { std::pair { 40.0f, 780 }, { 18.0f, 665 }, { -3.0f, 550 }, { NAN, 550 } })
+    {
+        juce::Image image (juce::Image::RGB, 1100, 581, true);
+        juce::Graphics g (image);
+        drawModelPanel (g, 5, d, 581, -90.0f, -90.0f, reduction, scope);
+        EXPECT_PIXEL (image, 540, 140, 0xffe3d2a8, 1);
+        if (barEnd > 550)
+            EXPECT_PIXEL (image, barEnd - 2, 213, 0xff835335, 1);
+        if (barEnd < 780)
+            EXPECT_PIXEL (image, barEnd + 2, 213, 0xffada388, 1);
+    }
+    EXPECT_EQ (reductionBarWidth (40.0f), 230);
+    EXPECT_EQ (reductionBarWidth (-1.0f), 0);
+}
+
+TEST (PanelRender, LevelsInDecibelsAndBarWidths)
+{
+    struct Case { float peak, db; int bar; };
+    const Case cases[] = { { 0.0f, -90.0f, 0 },        { 1.0f, 0.0f, 210 },       { 0.5f, -6.0206f, 188 },
+                           { 2.0f, 6.0206f, 210 },     { 0.001f, -60.0f, 0 },     { 1e-6f, -90.0f, 0 },
+                           { -0.5f, -90.0f, 0 },       { NAN, -90.0f, 0 } };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (levelInDb (c.peak), c.db, 1e-3f) << c.peak;
+        EXPECT_EQ (levelBarWidth (levelInDb (c.peak)), c.bar) << c.peak;
+    }
+    EXPECT_EQ (levelBarWidth (INFINITY), 0);
+}
+
+TEST (PanelRender, MeterReadingsStartWithTheOldestScopeSample)
+{
+    Processor p (53);
+    for (int j = 0; j < 256; ++j)
+        p.scopeSamples[(size_t) j] = (float) j;
+    p.scopeWriteCount = 300; // next write goes to index 44, the oldest sample
+    const auto r = readMeters (p, 2.5f);
+    EXPECT_EQ (r.scope[0], 44.0f);
+    EXPECT_EQ (r.scope[255], 43.0f);
+    EXPECT_EQ (r.reduction, 2.5f);
+    EXPECT_EQ (r.inputDb, -90.0f);
+}
+
+TEST (PanelRender, PanelTextureIsFixedByTheSeed)
+{
+    const juce::Colour accent (0xff485c72);
+    const auto a = makePanelImage (220, 120, accent, 14 * 1249);
+    const auto b = makePanelImage (220, 120, accent, 14 * 1249);
+    const auto c = makePanelImage (220, 120, accent, 15 * 1249);
+    int same = 0, differ = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 220; ++x)
+        {
+            same += a.getPixelAt (x, y) == b.getPixelAt (x, y) ? 1 : 0;
+            differ += a.getPixelAt (x, y) != c.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_EQ (same, 220 * 120);
+    EXPECT_GT (differ, 220 * 120 / 4);
+}

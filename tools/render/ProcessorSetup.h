@@ -1,0 +1,21 @@
+#pragma once
+
+#include "RenderOptions.h"
+#include "shell/Processor.h"
+
+#include <memory>
+
+namespace kyvrender
+{
+
+// The processor for the options' model, configured the way a host leaves it just before
+// playback: preset, then the --set values, then bypass, all in place before prepareToPlay so
+// that nothing glides from the defaults; buses of the given channel count (1 or 2); prepared.
+// Throws a processing error for a preset that cannot be read or belongs to another model.
+std::unique_ptr<kyvsuite::Processor> createPreparedProcessor (const RenderOptions&, double sampleRate, int numChannels);
+
+// How much audio follows the input, in frames: the processor's tail, capped at 60 s (a tail
+// reported as infinite or longer would otherwise make the render endless).
+int64_t cappedTailFrames (const kyvsuite::Processor&, double sampleRate);
+
+} // namespace kyvrender
