@@ -8,6 +8,7 @@ juce_add_console_app (kyv_host_tests PRODUCT_NAME "kyv_host_tests")
 target_sources (kyv_host_tests PRIVATE
     host/HostedPlugin.cpp
     host/HostedPluginTest.cpp
+    host/StateRoundTripHostTest.cpp
     support/JuceTestMain.cpp)
 target_compile_definitions (kyv_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
