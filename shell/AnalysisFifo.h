@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -28,6 +29,22 @@ struct AnalysisFifo
         frames[w & mask][0] = left;
         frames[w & mask][1] = right;
         writeCount.store (w + 1, std::memory_order_release);
+    }
+
+    // Audio thread: a run of frames, as many as fit; the rest are dropped like single frames.
+    void push (const float* left, const float* right, int numFrames) noexcept
+    {
+        const uint32_t w = writeCount.load (std::memory_order_relaxed);
+        const uint32_t r = readCount.load (std::memory_order_acquire);
+        const uint32_t used = w - r;
+        const uint32_t space = used < capacity ? capacity - used : 0u;
+        const uint32_t n = numFrames <= 0 ? 0u : std::min (space, static_cast<uint32_t> (numFrames));
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            frames[(w + i) & mask][0] = left[i];
+            frames[(w + i) & mask][1] = right[i];
+        }
+        writeCount.store (w + n, std::memory_order_release);
     }
 
     uint32_t fillLevel() const noexcept

@@ -20,6 +20,13 @@ public:
     virtual ~Engine() = default;
     virtual void prepare (double sampleRate, int maximumBlockSize) = 0;
     virtual void process (float& left, float& right, const float* values) noexcept = 0;
+    // A run of frames in place whose values stay the same throughout: exactly what calling
+    // process on each frame in turn gives, without a virtual call per frame.
+    virtual void processBlock (float* left, float* right, int numFrames, const float* values) noexcept
+    {
+        for (int i = 0; i < numFrames; ++i)
+            process (left[i], right[i], values);
+    }
     virtual float bandValue (int band) const noexcept { (void) band; return 0.0f; }
     virtual int latency() const noexcept { return 0; }
     virtual float overallReduction() const noexcept { return 0.0f; }
@@ -35,6 +42,11 @@ concept AudioEngine = requires (T e, float& l, float& r, const float* v) {
     e.prepare (48000.0, 512);
     { e.process (l, r, v) } noexcept;
     { e.modelId } -> std::convertible_to<int>;
+};
+
+template <typename T>
+concept ProcessesBlocks = requires (T e, float* l, float* r, const float* v) {
+    { e.processBlock (l, r, 1, v) } noexcept;
 };
 
 template <typename T>
@@ -65,6 +77,15 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize) override { engine.prepare (sampleRate, maximumBlockSize); }
     void process (float& left, float& right, const float* values) noexcept override { engine.process (left, right, values); }
+
+    void processBlock (float* left, float* right, int numFrames, const float* values) noexcept override
+    {
+        if constexpr (ProcessesBlocks<T>)
+            engine.processBlock (left, right, numFrames, values);
+        else
+            for (int i = 0; i < numFrames; ++i)
+                engine.process (left[i], right[i], values);
+    }
 
     float bandValue (int band) const noexcept override
     {

@@ -5,6 +5,7 @@
 #include "PluginState.h"
 #include "../editor/Editor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kyvsuite
@@ -87,6 +88,20 @@ void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::Mi
     processAudio (buffer, midi, true);
 }
 
+bool Processor::smoothingIsSettled (const float* targets) const noexcept
+{
+    // A value whose next smoothing step leaves it unchanged stays there for good (the step is a
+    // pure function of value and target), so it needs no per-sample smoothing.
+    const float coefficient = smoothingCoefficient;
+    for (int j = 0; j < descriptor.count; ++j)
+    {
+        const float value = smoothedValues[(size_t) j];
+        if (value + (targets[j] - value) * coefficient != value)
+            return false;
+    }
+    return true;
+}
+
 void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool forceBypass) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
@@ -115,13 +130,6 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     for (int j = 0; j < count; ++j)
         targets[j] = rawParameterValues[(size_t) j]->load (std::memory_order_relaxed);
 
-    // Values that already sit on their targets stay there exactly, so a block that starts settled
-    // needs no per-sample smoothing at all.
-    bool settled = true;
-    for (int j = 0; j < count; ++j)
-        settled = settled && smoothedValues[(size_t) j] == targets[j];
-    const int smoothingCount = settled ? 0 : count;
-
     const float coefficient = smoothingCoefficient;
     const bool delayedDry = engine->latency() != 0;
     const size_t lineLength = dryDelayLeft.size();
@@ -130,57 +138,102 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     auto midiEvent = midi.cbegin();
     const auto midiEnd = midi.cend();
 
+    // The block goes through in chunks that stay in the first-level cache: the input side (peaks,
+    // dry line), the engine, then the output side (crossfade, finite check, meters). Each stage is
+    // per sample in effect; splitting them changes no result.
+    constexpr int chunkSize = 256;
+    float wetLeft[chunkSize], wetRight[chunkSize];
+    float delayedLeft[chunkSize], delayedRight[chunkSize];
+
     float inPeak = 0.0f, outPeak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        if (instrument)
-            for (; midiEvent != midiEnd && (*midiEvent).samplePosition <= i; ++midiEvent)
-                handleMidiEvent ((*midiEvent).getMessage());
+        const int n = std::min (chunkSize, numSamples - start);
+        float* chunkLeft = left + start;
+        float* chunkRight = right != nullptr ? right + start : chunkLeft;
 
-        for (int j = 0; j < smoothingCount; ++j)
-            smoothedValues[(size_t) j] += (targets[j] - smoothedValues[(size_t) j]) * coefficient;
-
-        float x = left[i];
-        float y = right != nullptr ? right[i] : x;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = chunkLeft[i];
+            const float y = chunkRight[i];
+            wetLeft[i] = x;
+            wetRight[i] = y;
+            inPeak = std::max (inPeak, std::max (std::abs (x), std::abs (y)));
+        }
 
         // Without latency the dry pair is the input itself and the one-sample line is never read.
-        size_t readPosition = 0;
-        float dryX = x, dryY = y;
+        const float* dryLeft = chunkLeft;
+        const float* dryRight = chunkRight;
         if (delayedDry)
         {
-            dryDelayLeft[dryDelayIndex] = x;
-            dryDelayRight[dryDelayIndex] = y;
-            readPosition = dryDelayIndex + 1 == lineLength ? 0 : dryDelayIndex + 1;
-            dryX = dryDelayLeft[readPosition];
-            dryY = dryDelayRight[readPosition];
+            for (int i = 0; i < n; ++i)
+            {
+                dryDelayLeft[dryDelayIndex] = wetLeft[i];
+                dryDelayRight[dryDelayIndex] = wetRight[i];
+                dryDelayIndex = dryDelayIndex + 1 == lineLength ? 0 : dryDelayIndex + 1;
+                delayedLeft[i] = dryDelayLeft[dryDelayIndex];
+                delayedRight[i] = dryDelayRight[dryDelayIndex];
+            }
+            dryLeft = delayedLeft;
+            dryRight = delayedRight;
         }
 
-        inPeak = std::max (inPeak, std::max (std::abs (x), std::abs (y)));
+        // Settled values go to the engine a run at a time (up to the next MIDI event); otherwise
+        // the values glide and the engine runs frame by frame.
+        const bool settled = smoothingIsSettled (targets);
+        for (int i = 0; i < n;)
+        {
+            if (instrument)
+                for (; midiEvent != midiEnd && (*midiEvent).samplePosition <= start + i; ++midiEvent)
+                    handleMidiEvent ((*midiEvent).getMessage());
 
-        engine->process (x, y, smoothedValues.data());
+            if (settled)
+            {
+                int end = n;
+                if (instrument && midiEvent != midiEnd)
+                    end = std::min (n, (*midiEvent).samplePosition - start);
+                engine->processBlock (wetLeft + i, wetRight + i, end - i, smoothedValues.data());
+                i = end;
+            }
+            else
+            {
+                for (int j = 0; j < count; ++j)
+                    smoothedValues[(size_t) j] += (targets[j] - smoothedValues[(size_t) j]) * coefficient;
+                engine->process (wetLeft[i], wetRight[i], smoothedValues.data());
+                ++i;
+            }
+        }
 
-        wetAmount += (wetTarget - wetAmount) * coefficient;
-        float outL = dryX + (x - dryX) * wetAmount;
-        float outR = dryY + (y - dryY) * wetAmount;
-        if (! std::isfinite (outL)) outL = 0.0f;
-        if (! std::isfinite (outR)) outR = 0.0f;
+        const bool crossfadeSettled = wetAmount + (wetTarget - wetAmount) * coefficient == wetAmount;
+        for (int i = 0; i < n; ++i)
+        {
+            if (! crossfadeSettled)
+                wetAmount += (wetTarget - wetAmount) * coefficient;
+            float outL = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * wetAmount;
+            float outR = dryRight[i] + (wetRight[i] - dryRight[i]) * wetAmount;
+            if (! std::isfinite (outL)) outL = 0.0f;
+            if (! std::isfinite (outR)) outR = 0.0f;
+            wetLeft[i] = outL;
+            wetRight[i] = outR;
+            outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+        }
 
-        left[i] = outL;
+        std::copy (wetLeft, wetLeft + n, chunkLeft);
         if (right != nullptr)
-            right[i] = outR;
+            std::copy (wetRight, wetRight + n, chunkRight);
 
         if (feedsAnalysis)
-            analysisFifo.push (outL, outR);
+            analysisFifo.push (wetLeft, wetRight, n);
 
-        if ((++scopeSampleCounter & 7u) == 0)
+        for (int i = 0; i < n; ++i)
         {
-            const uint32_t w = scopeWriteCount.load (std::memory_order_relaxed);
-            scopeSamples[w & 255u].store (outL, std::memory_order_relaxed);
-            scopeWriteCount.store (w + 1, std::memory_order_release);
+            if ((++scopeSampleCounter & 7u) == 0)
+            {
+                const uint32_t w = scopeWriteCount.load (std::memory_order_relaxed);
+                scopeSamples[w & 255u].store (wetLeft[i], std::memory_order_relaxed);
+                scopeWriteCount.store (w + 1, std::memory_order_release);
+            }
         }
-
-        dryDelayIndex = readPosition;
-        outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
     }
 
     inputPeak.exchange (inPeak);

@@ -80,6 +80,7 @@ private:
     static BusesProperties busesForModel (int modelId);
     void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool forceBypass) noexcept;
     void handleMidiEvent (const juce::MidiMessage&) noexcept;
+    bool smoothingIsSettled (const float* targets) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

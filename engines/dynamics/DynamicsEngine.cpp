@@ -63,9 +63,8 @@ void DynamicsEngine::prepare (double rate, int)
     }
 }
 
-void DynamicsEngine::process (float& left, float& right, const float* values) noexcept
+void DynamicsEngine::clampValues (const float* values, float* p) const noexcept
 {
-    float p[maxParameters];
     const int count = descriptor.count;
     const float* v = values != nullptr ? values : defaults;
     for (int k = 0; k < count; ++k)
@@ -74,12 +73,51 @@ void DynamicsEngine::process (float& left, float& right, const float* values) no
         const float clamped = lower < maximums[k] ? lower : maximums[k];
         p[k] = std::isfinite (v[k]) ? clamped : defaults[k];
     }
+}
+
+void DynamicsEngine::process (float& left, float& right, const float* values) noexcept
+{
+    float p[maxParameters];
+    clampValues (values, p);
 
     if (! std::isfinite (left)) left = 0.0f;
     if (! std::isfinite (right)) right = 0.0f;
     const float peak = std::fabs (left) > std::fabs (right) ? std::fabs (left) : std::fabs (right);
     Frame f { left, right, left, right, peak, p };
+    dispatch (f);
+}
 
+void DynamicsEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    if (modelId == 14)
+    {
+        // The first frame settles the designs and gains for these values; the rest only filter.
+        process (left[0], right[0], values);
+        float p[maxParameters];
+        clampValues (values, p);
+        continueKeelstone (left, right, numFrames, p);
+        return;
+    }
+
+    float p[maxParameters];
+    clampValues (values, p);
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float& l = left[i];
+        float& r = right[i];
+        if (! std::isfinite (l)) l = 0.0f;
+        if (! std::isfinite (r)) r = 0.0f;
+        const float peak = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+        Frame f { l, r, l, r, peak, p };
+        dispatch (f);
+    }
+}
+
+void DynamicsEngine::dispatch (Frame& f) noexcept
+{
     switch (modelId)
     {
         case 2:  processKorvel (f); break;

@@ -22,6 +22,9 @@ public:
     void prepare (double sampleRate, int maximumBlockSize);
     // One stereo frame in place; values are the smoothed parameters in descriptor order, or null for defaults.
     void process (float& left, float& right, const float* values) noexcept;
+    // Frames whose values do not change during the run: the same output as process on each frame,
+    // with the values clamped once and, for the models that have one, a loop of their own.
+    void processBlock (float* left, float* right, int numFrames, const float* values) noexcept;
 
     float bandValue (int band) const noexcept { return bandValues[band]; }
     int latency() const noexcept { return latencySamples; }
@@ -137,6 +140,11 @@ public:
 
 private:
     void resetState() noexcept;
+    // Parameter values limited to the descriptor's ranges; a non-finite value takes the default.
+    void clampValues (const float* values, float* clamped) const noexcept;
+    void dispatch (Frame&) noexcept;
+    // Model 14 over frames 1 .. n-1 after frame 0 went through process with the same values.
+    void continueKeelstone (float* left, float* right, int numFrames, const float* p) noexcept;
 
     // Model branches, one file per family.
     void processKorvel (Frame&) noexcept;     // 2
