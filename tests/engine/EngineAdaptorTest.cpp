@@ -1,12 +1,18 @@
 // The adaptor that puts every engine behind one interface: which operations forward and which
 // answer neutrally.
 #include "shell/Engine.h"
+#include "shell/ModelDescriptor.h"
 #include "engines/colour/ColourEngine.h"
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/instrument/InstrumentEngine.h"
 #include "engines/time/TimeEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace kyvsuite;
 
@@ -79,5 +85,68 @@ TEST (EngineAdaptor, NoteCallsToEffectsHaveNoEffect)
         untouched->process (l2, r2, nullptr);
         ASSERT_EQ (l1, l2);
         ASSERT_EQ (r1, r2);
+    }
+}
+
+// A run of frames handed over at once must give exactly what the engine gives frame by frame,
+// whatever the engine, the values (in range, out of range, non-finite, or none) and the input
+// (silence, overloads, non-finite samples).
+TEST (EngineAdaptor, RunsOfFramesEqualFrameByFrameForEveryEngine)
+{
+    constexpr int length = 3000;
+    std::vector<float> inputLeft (length), inputRight (length);
+    uint32_t noise = 7u;
+    for (int i = 0; i < length; ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const float level = i < 1000 ? 0.3f : (i < 1500 ? 3.0f : (i < 2200 ? 0.0f : 0.05f));
+        inputLeft[(size_t) i] = level * ((float) (noise >> 8) / 8388608.0f - 1.0f);
+        inputRight[(size_t) i] = level * std::sin (0.01f * (float) i);
+    }
+    inputLeft[1200] = NAN;
+    inputRight[1300] = INFINITY;
+    inputLeft[1400] = 3.0e38f;
+
+    const std::vector<int> runs { 1, 2, 255, 7, 513, 64, 3 };
+
+    for (int id = -1; id <= 63; ++id)
+    {
+        const auto descriptor = describeModel (id);
+        std::vector<float> midRange (maxParameters), outside (maxParameters);
+        for (int k = 0; k < descriptor.count; ++k)
+        {
+            const auto& spec = descriptor.params[k];
+            midRange[(size_t) k] = spec.minimum + 0.37f * (spec.maximum - spec.minimum);
+            outside[(size_t) k] = k % 3 == 0 ? NAN : (k % 3 == 1 ? spec.maximum + 100.0f : -1.0e30f);
+        }
+
+        for (const float* values : { (const float*) nullptr, (const float*) midRange.data(), (const float*) outside.data() })
+        {
+            auto frameByFrame = createEngine (id);
+            auto inRuns = createEngine (id);
+            for (auto* e : { frameByFrame.get(), inRuns.get() })
+            {
+                e->prepare (48000.0, 512);
+                e->noteOn (48, 0.8f); // instruments play; the others ignore it
+                e->noteOn (55, 0.5f);
+            }
+
+            auto expectedLeft = inputLeft, expectedRight = inputRight;
+            for (int i = 0; i < length; ++i)
+                frameByFrame->process (expectedLeft[(size_t) i], expectedRight[(size_t) i], values);
+
+            auto left = inputLeft, right = inputRight;
+            for (int start = 0, r = 0; start < length; ++r)
+            {
+                const int n = std::min (runs[(size_t) r % runs.size()], length - start);
+                inRuns->processBlock (left.data() + start, right.data() + start, n, values);
+                start += n;
+            }
+
+            const bool same = std::memcmp (left.data(), expectedLeft.data(), sizeof (float) * length) == 0
+                           && std::memcmp (right.data(), expectedRight.data(), sizeof (float) * length) == 0;
+            EXPECT_TRUE (same) << "id " << id << (values == nullptr ? ", no values" : (values == midRange.data() ? ", mid-range values" : ", values outside the ranges"));
+            EXPECT_EQ (inRuns->overallReduction(), frameByFrame->overallReduction()) << "id " << id;
+        }
     }
 }

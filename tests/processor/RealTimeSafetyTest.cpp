@@ -62,7 +62,8 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
         juce::AudioBuffer<float> block (2, 512);
         {
             CountingScope scope;
-            for (int i = 0; i < 50; ++i)
+            // Settled blocks first (values reach the engine a run at a time), then moving values.
+            for (int i = 0; i < 70; ++i)
             {
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, signal[(size_t) c].data(), 512);
@@ -71,7 +72,8 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
                 p.processBlock (block, midi);
                 // A host moves parameters from its own thread: not part of what is counted.
                 counting = false;
-                setParameter (p, p.descriptor.count > 0 ? p.descriptor.params[0].id : "bypass", (float) (i % 3));
+                if (i >= 20)
+                    setParameter (p, p.descriptor.count > 0 ? p.descriptor.params[0].id : "bypass", (float) (i % 3));
                 counting = true;
             }
         }
