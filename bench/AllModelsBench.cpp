@@ -38,20 +38,30 @@ std::string placeholderReason (int modelId)
     if (! kyvrender::engineIsBuilt (kind))
         return "engine not built";
 
-    // A model branch that is still a stub hands every sample back untouched. The probe is loud,
-    // then very quiet, so that real dynamics models that are transparent at one level (a gate
-    // while open, a compressor below threshold) still change something.
-    auto engine = kyvsuite::createEngine (modelId);
-    engine->prepare (sampleRate, blockSize);
-    juce::Random random (7);
-    for (int i = 0; i < 24000; ++i)
+    // A model branch that is still a stub hands every sample back untouched, whatever its values.
+    // The probe is loud, then very quiet, so that real dynamics models that are transparent at
+    // one level (a gate while open, a compressor below threshold) still change something, and it
+    // runs at the defaults and at values off them, since an equaliser is transparent at its
+    // flat defaults.
+    const auto descriptor = kyvsuite::describeModel (modelId);
+    std::vector<float> offDefaults ((size_t) kyvsuite::maxParameters, 0.0f);
+    for (int k = 0; k < descriptor.count; ++k)
+        offDefaults[(size_t) k] = descriptor.params[k].minimum + 0.3f * (descriptor.params[k].maximum - descriptor.params[k].minimum);
+
+    for (const float* values : { (const float*) nullptr, (const float*) offDefaults.data() })
     {
-        const float level = i < 8000 ? 0.5f : 0.001f;
-        const float inLeft = level * (random.nextFloat() * 2.0f - 1.0f), inRight = level * (random.nextFloat() * 2.0f - 1.0f);
-        float left = inLeft, right = inRight;
-        engine->process (left, right, nullptr);
-        if (left != inLeft || right != inRight)
-            return {};
+        auto engine = kyvsuite::createEngine (modelId);
+        engine->prepare (sampleRate, blockSize);
+        juce::Random random (7);
+        for (int i = 0; i < 24000; ++i)
+        {
+            const float level = i < 8000 ? 0.5f : 0.001f;
+            const float inLeft = level * (random.nextFloat() * 2.0f - 1.0f), inRight = level * (random.nextFloat() * 2.0f - 1.0f);
+            float left = inLeft, right = inRight;
+            engine->process (left, right, values);
+            if (left != inLeft || right != inRight)
+                return {};
+        }
     }
     return "passes audio through unchanged";
 }
