@@ -66,9 +66,31 @@ struct BiquadSection
         const double n1 = b1 * x - a1 * y + s2;
         const double n2 = b2 * x - a2 * y;
         // Flushing keeps denormals out of the recursion once the input falls silent.
-        s1 = (n1 < 1e-25 && n1 > -1e-25) ? 0.0 : n1;
-        s2 = (n2 < 1e-25 && n2 > -1e-25) ? 0.0 : n2;
+        // One test of the magnitude, kept as a branch: a state this small only happens in
+        // silence, so the branch is predicted and stays off the recursion's critical path (a
+        // select would lengthen it), and unlike a two-sided test it does not depend on the sign,
+        // which noise flips at random.
+        s1 = n1;
+        s2 = n2;
+        if (std::fabs (n1) < 1e-25)
+        {
+            s1 = 0.0;
+            keepAsBranch();
+        }
+        if (std::fabs (n2) < 1e-25)
+        {
+            s2 = 0.0;
+            keepAsBranch();
+        }
         return y;
+    }
+
+    // An empty statement the compiler may not remove, so it cannot turn the branch into a select.
+    static void keepAsBranch() noexcept
+    {
+#if defined(__GNUC__)
+        asm volatile ("");
+#endif
     }
 
     bool sameDesignAs (const BiquadSection& o) const noexcept

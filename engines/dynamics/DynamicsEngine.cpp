@@ -92,13 +92,13 @@ void DynamicsEngine::processBlock (float* left, float* right, int numFrames, con
     if (numFrames <= 0)
         return;
 
-    if (modelId == 14)
+    if (isStaticChain())
     {
         // The first frame settles the designs and gains for these values; the rest only filter.
         process (left[0], right[0], values);
         float p[maxParameters];
         clampValues (values, p);
-        continueKeelstone (left, right, numFrames, p);
+        continueStaticChain (left, right, numFrames, p);
         return;
     }
 

@@ -143,8 +143,10 @@ private:
     // Parameter values limited to the descriptor's ranges; a non-finite value takes the default.
     void clampValues (const float* values, float* clamped) const noexcept;
     void dispatch (Frame&) noexcept;
-    // Model 14 over frames 1 .. n-1 after frame 0 went through process with the same values.
-    void continueKeelstone (float* left, float* right, int numFrames, const float* p) noexcept;
+    // The models that are a fixed chain of pairs, gain and mix: frames 1 .. n-1 after frame 0
+    // went through process with the same values, one pair at a time.
+    bool isStaticChain() const noexcept;
+    void continueStaticChain (float* left, float* right, int numFrames, const float* p) noexcept;
 
     // Model branches, one file per family.
     void processKorvel (Frame&) noexcept;     // 2

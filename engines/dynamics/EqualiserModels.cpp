@@ -7,6 +7,8 @@ namespace kyvsuite
 // Ids 11, 12, 13, 15, 16 and 18: static equalisers. Each is a fixed chain of section pairs fed by
 // the dry samples, an output gain and the equaliser output stage; no dynamics, no latency.
 // Products of a parameter and a constant are 32-bit on purpose: the response curves repeat them.
+// Runs of frames with fixed values take the static-chain path (StaticChainRuns.cpp) for every model
+// here but 18: a change to a chain below changes its entry there too.
 
 // Id 11: boost and cut shelves at different corners, so raising both gives a boost with a dip above it.
 void DynamicsEngine::processElbrith (Frame& f) noexcept
