@@ -18,6 +18,7 @@ namespace
     constexpr double progressFromSeconds = 5.0;
 
     constexpr int chunkFrames = 16384;
+    constexpr int inputBufferBytes = 1 << 20;
 
     std::unique_ptr<juce::AudioFormatReader> openInput (const std::string& path)
     {
@@ -30,7 +31,14 @@ namespace
         formats.registerFormat (new juce::AiffAudioFormat(), false);
         formats.registerFormat (new juce::FlacAudioFormat(), false);
 
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        // The formats that claim the file's extension, as the framework's own file lookup does,
+        // each on a buffered stream: the readers ask for a few kilobytes at a time, which would
+        // otherwise be one system call each.
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        for (int k = 0; k < formats.getNumKnownFormats() && reader == nullptr; ++k)
+            if (auto* format = formats.getKnownFormat (k); format->canHandleFile (file))
+                if (auto stream = file.createInputStream())
+                    reader.reset (format->createReaderFor (new juce::BufferedInputStream (stream.release(), inputBufferBytes, true), true));
         if (reader == nullptr)
             throw processingError ("cannot read '" + path + "': not a readable WAV, AIFF or FLAC file");
         if (reader->numChannels < 1 || reader->numChannels > 2)
