@@ -39,11 +39,14 @@ void baselineFourBiquads (benchmark::State& state)
     auto left = noise (blockSize, 1), right = noise (blockSize, 2);
     for (auto _ : state)
     {
+        // Copies for the block, as a tight loop keeps them: the states stay in registers.
+        auto s0 = sections[0], s1 = sections[1], s2 = sections[2], s3 = sections[3];
         for (int i = 0; i < blockSize; ++i)
         {
-            left[(size_t) i] = (float) sections[2].tick ((float) sections[0].tick (left[(size_t) i]));
-            right[(size_t) i] = (float) sections[3].tick ((float) sections[1].tick (right[(size_t) i]));
+            left[(size_t) i] = (float) s2.tick ((float) s0.tick (left[(size_t) i]));
+            right[(size_t) i] = (float) s3.tick ((float) s1.tick (right[(size_t) i]));
         }
+        sections[0] = s0; sections[1] = s1; sections[2] = s2; sections[3] = s3;
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
         benchmark::ClobberMemory();
