@@ -141,3 +141,37 @@ TEST_F (RenderMatchesProcessor, WritesFloatWavAtTheInputsRate)
     EXPECT_TRUE (reader->usesFloatingPointData);
     EXPECT_EQ (reader->lengthInSamples, 4410);
 }
+
+// Every input format goes through the same buffered reader: 24-bit AIFF and FLAC, mono and
+// stereo, long enough (3 MB of WAV) to cross the reader's buffer several times, each decoded and
+// rendered exactly as the processor renders the decoded audio.
+TEST_F (RenderMatchesProcessor, AiffFlacAndLongWavInputsRenderTheirDecodedAudio)
+{
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::WavAudioFormat wav;
+    struct FormatCase
+    {
+        const char* name;
+        juce::AudioFormat* format;
+        int bits;
+        int channels;
+        int frames;
+    };
+    const FormatCase cases[] = {
+        { "in.aiff", &aiff, 24, 2, 30000 },
+        { "in.flac", &flac, 24, 1, 30000 },
+        { "in.flac", &flac, 16, 2, 30000 },
+        { "in.wav", &wav, 32, 2, 400000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (c.bits) + " bit, " + juce::String (c.channels) + " channels");
+        writeAudioFile (file (c.name), testSignal (c.channels, c.frames), *c.format, c.bits);
+        const auto decoded = readAudioFile (file (c.name));
+        ASSERT_EQ (decoded.getNumSamples(), c.frames);
+        const auto result = runRender ({ "--model", "14", "--quiet", c.name, "out.wav" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        expectIdentical (renderDirectly (14, decoded, 512), readAudioFile (file ("out.wav")));
+    }
+}
