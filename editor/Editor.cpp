@@ -151,6 +151,12 @@ Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
 Editor::~Editor()
 {
     stopTimer();
+    // A control still held when the window closes never gets its mouse-up, so the gesture its
+    // attachment began would stay open and the host would keep the parameter in touch mode.
+    for (size_t i = 0; i < sliders.size(); ++i)
+        if (sliders[i]->getThumbBeingDragged() >= 0)
+            if (auto* parameter = processorRef.parameters.getParameter (processorRef.descriptor.params[i].id))
+                parameter->endChangeGesture();
     setLookAndFeel (nullptr);
 }
 

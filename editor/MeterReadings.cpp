@@ -30,7 +30,10 @@ PanelReadings readMeters (const Processor& processor, float smoothedReduction)
     for (uint32_t j = 0; j < 256; ++j)
         r.scope[j] = processor.scopeSamples[(start + j) & 255u].load (std::memory_order_relaxed);
 
-    r.cabinetName = processor.cabinetName;
+    {
+        const juce::ScopedLock cabinet (processor.cabinetLock);
+        r.cabinetName = processor.cabinetName;
+    }
     return r;
 }
 

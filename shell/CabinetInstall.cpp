@@ -15,6 +15,7 @@ void installCabinet (Processor& processor, std::vector<float> samples, double sa
     processor.suspendProcessing (true);
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
+        const juce::ScopedLock cabinet (processor.cabinetLock);
         processor.cabinetSamples = std::move (samples);
         processor.cabinetSampleRate = sampleRate;
         if (! forEngine.empty())

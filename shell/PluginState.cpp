@@ -68,11 +68,16 @@ void writeState (Processor& processor, juce::MemoryBlock& destination)
         state.removeProperty (name, nullptr);
 
     state.setProperty (stateNames::product, processor.modelId, nullptr);
-    if (holdsCabinet (processor))
+    // The three cabinet values are taken together, so a file loading meanwhile cannot give the
+    // name of one response with the samples of another.
     {
-        state.setProperty (stateNames::cabinetIR, encodeCabinetSamples (processor.cabinetSamples), nullptr);
-        state.setProperty (stateNames::cabinetName, processor.cabinetName, nullptr);
-        state.setProperty (stateNames::cabinetRate, processor.cabinetSampleRate, nullptr);
+        const juce::ScopedLock cabinet (processor.cabinetLock);
+        if (holdsCabinet (processor))
+        {
+            state.setProperty (stateNames::cabinetIR, encodeCabinetSamples (processor.cabinetSamples), nullptr);
+            state.setProperty (stateNames::cabinetName, processor.cabinetName, nullptr);
+            state.setProperty (stateNames::cabinetRate, processor.cabinetSampleRate, nullptr);
+        }
     }
 
     destination.reset();

@@ -73,9 +73,16 @@ void Processor::releaseResources()
 
 void Processor::sendCabinetToEngine()
 {
-    if (cabinetSamples.empty())
-        return;
-    engine->setImpulseResponse (resampleCabinet (cabinetSamples, cabinetSampleRate, currentSampleRate));
+    std::vector<float> stored;
+    double storedRate = 0.0;
+    {
+        const juce::ScopedLock cabinet (cabinetLock);
+        if (cabinetSamples.empty())
+            return;
+        stored = cabinetSamples;
+        storedRate = cabinetSampleRate;
+    }
+    engine->setImpulseResponse (resampleCabinet (stored, storedRate, currentSampleRate));
 }
 
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

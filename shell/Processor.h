@@ -75,6 +75,10 @@ public:
     std::atomic<uint32_t> scopeWriteCount { 0 };
     uint32_t scopeSampleCounter = 0;
     juce::String cabinetName { "Original procedural cabinet" };
+    // Guards cabinetSamples, cabinetSampleRate and cabinetName between the host's threads (state,
+    // prepare) and the editor's (loading a file, showing the name). The audio thread never takes
+    // it; where the callback lock is also held, that one is taken first.
+    juce::CriticalSection cabinetLock;
 
 private:
     static BusesProperties busesForModel (int modelId);

@@ -52,6 +52,14 @@ void doubleClick (juce::Slider& slider)
                         &slider, &slider, now, centre, now, 2, false);
     slider.mouseDoubleClick (e);
 }
+void pressMouse (juce::Slider& slider)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> centre = slider.getLocalBounds().getCentre().toFloat();
+    juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                        &slider, &slider, now, centre, now, 1, false);
+    slider.mouseDown (e);
+}
 } // namespace
 
 struct EditorModelCase
@@ -203,6 +211,19 @@ TEST (Editor, DoubleClickReturnsAKnobToItsDefaultInOneGesture)
     EXPECT_NEAR (plainValue (f.processor, "boost"), 3.0f, 1e-4f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
+}
+
+TEST (Editor, ClosingWhileAKnobIsHeldEndsItsGesture)
+{
+    EditorFixture f (14);
+    GestureCounter gestures (f.processor);
+    pressMouse (*f.editor->getSliders()[1]);
+    ASSERT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 0);
+
+    f.editor.reset();
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (gestures.lastIndex, 1);
 }
 
 TEST (Editor, DefaultResetsEveryParameterInOneGestureEachAndLeavesBypassAlone)

@@ -4,11 +4,16 @@
 
 #include "StateTestSupport.h"
 
+#include "shell/CabinetCodec.h"
+#include "shell/CabinetInstall.h"
 #include "shell/CabinetResampler.h"
 #include "shell/PluginState.h"
 #include "shell/PresetFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using kyvsuite::Processor;
 
@@ -188,4 +193,38 @@ TEST (ResetToDefaults, RestoresModelDefaultsInGesturesAndKeepsBypassAndCabinet)
     EXPECT_EQ (counter.begins, processor.descriptor.count);
     EXPECT_EQ (counter.ends, processor.descriptor.count);
     EXPECT_EQ (counter.changes, processor.descriptor.count);
+}
+
+// The host may save while the editor loads a cabinet file on another thread: every saved state
+// holds one whole cabinet (the name that came with its samples), never parts of two.
+TEST (StateRoundTrip, StateSavedWhileCabinetsLoadHoldsOneWholeCabinet)
+{
+    Processor p (53);
+    p.prepareToPlay (48000.0, 512);
+    std::atomic<bool> loading { true };
+    std::thread loader ([&p, &loading] {
+        for (int k = 0; k < 3000; ++k)
+        {
+            const int size = 64 + 4 * (k % 9);
+            kyvsuite::installCabinet (p, std::vector<float> ((size_t) size, 0.25f), 48000.0, "ir " + juce::String (size));
+        }
+        loading = false;
+    });
+
+    int statesWithCabinet = 0, mismatches = 0;
+    while (loading)
+    {
+        const auto bytes = kyvtest::stateOf (p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+        if (xml == nullptr || ! xml->hasAttribute ("cabinetIR"))
+            continue;
+        ++statesWithCabinet;
+        const auto samples = kyvsuite::decodeCabinetSamples (xml->getStringAttribute ("cabinetIR"));
+        const auto size = samples.has_value() ? (int) samples->size() : -1;
+        if (xml->getStringAttribute ("cabinetName") != "ir " + juce::String (size))
+            ++mismatches;
+    }
+    loader.join();
+    EXPECT_GT (statesWithCabinet, 0);
+    EXPECT_EQ (mismatches, 0);
 }
