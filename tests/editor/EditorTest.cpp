@@ -44,22 +44,17 @@ juce::File tempDir()
     return dir;
 }
 
-void doubleClick (juce::Slider& slider)
+juce::MouseEvent clickAtCentre (juce::Slider& slider, int numberOfClicks)
 {
     const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> centre = slider.getLocalBounds().getCentre().toFloat();
-    juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                        &slider, &slider, now, centre, now, 2, false);
-    slider.mouseDoubleClick (e);
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &slider, &slider, now, centre, now, numberOfClicks, false };
 }
-void pressMouse (juce::Slider& slider)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> centre = slider.getLocalBounds().getCentre().toFloat();
-    juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                        &slider, &slider, now, centre, now, 1, false);
-    slider.mouseDown (e);
-}
+
+void doubleClick (juce::Slider& slider) { slider.mouseDoubleClick (clickAtCentre (slider, 2)); }
+
+void pressMouse (juce::Slider& slider) { slider.mouseDown (clickAtCentre (slider, 1)); }
 } // namespace
 
 struct EditorModelCase
