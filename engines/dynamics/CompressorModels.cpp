@@ -117,7 +117,9 @@ void DynamicsEngine::processVelmora (Frame& f) noexcept
     const double d = static_cast<double> (1.0f + 3.0f * p[5]);
     auto saturate = [gain, d] (float x, float& previous, double& smoother) noexcept
     {
-        const float y = x * gain;
+        // At the largest floats the product overflows (or is infinity times a zero gain); passed
+        // into the smoother it would leave it NaN for good.
+        const float y = finiteOrZero (x * gain);
         const double a = std::tanh (static_cast<double> (previous + y) * 0.5 * d) / d;
         smoother = (a - smoother) * 0.65 + smoother;
         const double b = std::tanh (static_cast<double> (y) * d) / d;

@@ -92,11 +92,13 @@ void DynamicsEngine::processMorvane (Frame& f) noexcept
     const float a2 = static_cast<float> (1.0 - std::exp (static_cast<double> (p[1]) * -6.283185307179586 / sampleRate));
 
     float bandLeft[3], bandRight[3];
+    // Samples near the largest float overflow the differences; a state that once held infinity
+    // would turn NaN on the next frame and stay so, hence the guards on what is kept.
     auto split = [a1, a2] (float x, float& low, float& mid, float* bands) noexcept
     {
-        low = (x - low) * a1 + low;
-        const float rest = x - low;
-        mid = (rest - mid) * a2 + mid;
+        low = finiteOrZero ((x - low) * a1 + low);
+        const float rest = finiteOrZero (x - low);
+        mid = finiteOrZero ((rest - mid) * a2 + mid);
         bands[0] = low;
         bands[1] = mid;
         bands[2] = rest - mid;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace kyvsuite;
@@ -64,6 +65,28 @@ TEST_P (EveryDynamicsModel, StaysFiniteUnderHostileInputAndAutomationAtEveryRate
             for (int b = 0; b < 4; ++b)
                 ASSERT_TRUE (id == 17 ? std::isfinite (engine.bandValue (b)) : engine.bandValue (b) == 0.0f) << id;
         }
+    }
+}
+
+// Samples at the largest float may come out as infinity while they last (the processor silences
+// that), but no model may keep a non-finite state afterwards and stay broken until the next prepare.
+TEST_P (EveryDynamicsModel, ComesBackFromSamplesAtTheLargestFloat)
+{
+    const int id = GetParam();
+    DynamicsEngine engine (id);
+    engine.prepare (48000.0, 512);
+    const auto values = kyvtest::defaults (id);
+    std::mt19937 random ((unsigned) id);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    const float largest = std::numeric_limits<float>::max();
+    for (int n = 0; n < 24000; ++n)
+    {
+        const bool burst = n >= 2000 && n < 2020;
+        float l = burst ? ((n % 2) ? largest : -largest) : noise (random);
+        float r = burst ? largest : noise (random);
+        engine.process (l, r, values.data());
+        if (n >= 2100)
+            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << ", frame " << n;
     }
 }
 
