@@ -201,30 +201,31 @@ TEST (StateRoundTrip, StateSavedWhileCabinetsLoadHoldsOneWholeCabinet)
 {
     Processor p (53);
     p.prepareToPlay (48000.0, 512);
-    std::atomic<bool> loading { true };
-    std::thread loader ([&p, &loading] {
-        for (int k = 0; k < 3000; ++k)
-        {
-            const int size = 64 + 4 * (k % 9);
-            kyvsuite::installCabinet (p, std::vector<float> ((size_t) size, 0.25f), 48000.0, "ir " + juce::String (size));
-        }
-        loading = false;
+    const auto install = [&p] (int k)
+    {
+        const int size = 64 + 4 * (k % 9);
+        kyvsuite::installCabinet (p, std::vector<float> ((size_t) size, 0.25f), 48000.0, "ir " + juce::String (size));
+    };
+    install (0);
+
+    std::atomic<bool> saving { true };
+    std::thread loader ([&install, &saving] {
+        for (int k = 1; saving; ++k)
+            install (k);
     });
 
-    int statesWithCabinet = 0, mismatches = 0;
-    while (loading)
+    int mismatches = 0;
+    for (int n = 0; n < 300; ++n)
     {
         const auto bytes = kyvtest::stateOf (p);
         const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
-        if (xml == nullptr || ! xml->hasAttribute ("cabinetIR"))
-            continue;
-        ++statesWithCabinet;
+        ASSERT_NE (xml, nullptr);
         const auto samples = kyvsuite::decodeCabinetSamples (xml->getStringAttribute ("cabinetIR"));
         const auto size = samples.has_value() ? (int) samples->size() : -1;
         if (xml->getStringAttribute ("cabinetName") != "ir " + juce::String (size))
             ++mismatches;
     }
+    saving = false;
     loader.join();
-    EXPECT_GT (statesWithCabinet, 0);
     EXPECT_EQ (mismatches, 0);
 }
