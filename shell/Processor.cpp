@@ -1,6 +1,5 @@
 #include "Processor.h"
 
-#include "BlockPeak.h"
 #include "CabinetResampler.h"
 #include "ParameterLayout.h"
 #include "PluginState.h"
@@ -160,9 +159,14 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         float* chunkLeft = left + start;
         float* chunkRight = right != nullptr ? right + start : chunkLeft;
 
-        std::copy (chunkLeft, chunkLeft + n, wetLeft);
-        std::copy (chunkRight, chunkRight + n, wetRight);
-        inPeak = peakOf (chunkRight, n, peakOf (chunkLeft, n, inPeak));
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = chunkLeft[i];
+            const float y = chunkRight[i];
+            wetLeft[i] = x;
+            wetRight[i] = y;
+            inPeak = std::max (inPeak, std::max (std::abs (x), std::abs (y)));
+        }
 
         // Without latency the dry pair is the input itself and the one-sample line is never read.
         const float* dryLeft = chunkLeft;
@@ -207,32 +211,19 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
             }
         }
 
-        // A crossfade whose next step leaves it where it is stays there: one amount for the chunk.
         const bool crossfadeSettled = wetAmount + (wetTarget - wetAmount) * coefficient == wetAmount;
-        const auto crossfade = [] (float dry, float wet, float amount) noexcept
+        for (int i = 0; i < n; ++i)
         {
-            const float out = dry + (wet - dry) * amount;
-            return std::isfinite (out) ? out : 0.0f;
-        };
-        if (crossfadeSettled)
-        {
-            const float amount = wetAmount;
-            for (int i = 0; i < n; ++i)
-            {
-                wetLeft[i] = crossfade (dryLeft[i], wetLeft[i], amount);
-                wetRight[i] = crossfade (dryRight[i], wetRight[i], amount);
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
+            if (! crossfadeSettled)
                 wetAmount += (wetTarget - wetAmount) * coefficient;
-                wetLeft[i] = crossfade (dryLeft[i], wetLeft[i], wetAmount);
-                wetRight[i] = crossfade (dryRight[i], wetRight[i], wetAmount);
-            }
+            float outL = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * wetAmount;
+            float outR = dryRight[i] + (wetRight[i] - dryRight[i]) * wetAmount;
+            if (! std::isfinite (outL)) outL = 0.0f;
+            if (! std::isfinite (outR)) outR = 0.0f;
+            wetLeft[i] = outL;
+            wetRight[i] = outR;
+            outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
         }
-        outPeak = peakOf (wetRight, n, peakOf (wetLeft, n, outPeak));
 
         std::copy (wetLeft, wetLeft + n, chunkLeft);
         if (right != nullptr)
