@@ -119,9 +119,9 @@ void View::endAllGestures()
 
 void View::writeValue (int index, float plain)
 {
-    const auto& spec = descriptor.params[index];
+    const auto& parameterSpec = descriptor.params[index];
     auto* parameter = parameterAt (index);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (std::clamp (plain, spec.minimum, spec.maximum)));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (std::clamp (plain, parameterSpec.minimum, parameterSpec.maximum)));
 }
 
 void View::mouseDown (const juce::MouseEvent& e)

@@ -20,18 +20,9 @@ struct AnalysisFifo
     std::atomic<double> sampleRate { 48000.0 };
 
     // Audio thread. A full ring drops the frame: audio never waits for the view.
-    void push (float left, float right) noexcept
-    {
-        const uint32_t w = writeCount.load (std::memory_order_relaxed);
-        const uint32_t r = readCount.load (std::memory_order_acquire);
-        if (w - r > mask)
-            return;
-        frames[w & mask][0] = left;
-        frames[w & mask][1] = right;
-        writeCount.store (w + 1, std::memory_order_release);
-    }
+    void push (float left, float right) noexcept { push (&left, &right, 1); }
 
-    // Audio thread: a run of frames, as many as fit; the rest are dropped like single frames.
+    // Audio thread: a run of frames, as many as fit; the rest are dropped.
     void push (const float* left, const float* right, int numFrames) noexcept
     {
         const uint32_t w = writeCount.load (std::memory_order_relaxed);

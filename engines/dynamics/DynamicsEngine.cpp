@@ -79,12 +79,7 @@ void DynamicsEngine::process (float& left, float& right, const float* values) no
 {
     float p[maxParameters];
     clampValues (values, p);
-
-    if (! std::isfinite (left)) left = 0.0f;
-    if (! std::isfinite (right)) right = 0.0f;
-    const float peak = std::fabs (left) > std::fabs (right) ? std::fabs (left) : std::fabs (right);
-    Frame f { left, right, left, right, peak, p };
-    dispatch (f);
+    processClamped (left, right, p);
 }
 
 void DynamicsEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
@@ -92,32 +87,26 @@ void DynamicsEngine::processBlock (float* left, float* right, int numFrames, con
     if (numFrames <= 0)
         return;
 
+    float p[maxParameters];
+    clampValues (values, p);
     if (isStaticChain())
     {
         // The first frame settles the designs and gains for these values; the rest only filter.
-        process (left[0], right[0], values);
-        float p[maxParameters];
-        clampValues (values, p);
+        processClamped (left[0], right[0], p);
         continueStaticChain (left, right, numFrames, p);
         return;
     }
-
-    float p[maxParameters];
-    clampValues (values, p);
     for (int i = 0; i < numFrames; ++i)
-    {
-        float& l = left[i];
-        float& r = right[i];
-        if (! std::isfinite (l)) l = 0.0f;
-        if (! std::isfinite (r)) r = 0.0f;
-        const float peak = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
-        Frame f { l, r, l, r, peak, p };
-        dispatch (f);
-    }
+        processClamped (left[i], right[i], p);
 }
 
-void DynamicsEngine::dispatch (Frame& f) noexcept
+void DynamicsEngine::processClamped (float& left, float& right, const float* p) noexcept
 {
+    if (! std::isfinite (left)) left = 0.0f;
+    if (! std::isfinite (right)) right = 0.0f;
+    const float peak = std::fabs (left) > std::fabs (right) ? std::fabs (left) : std::fabs (right);
+    Frame f { left, right, left, right, peak, p };
+
     switch (modelId)
     {
         case 2:  processKorvel (f); break;

@@ -142,7 +142,8 @@ private:
     void resetState() noexcept;
     // Parameter values limited to the descriptor's ranges; a non-finite value takes the default.
     void clampValues (const float* values, float* clamped) const noexcept;
-    void dispatch (Frame&) noexcept;
+    // One frame with values already clamped: input sanitising and the model branch.
+    void processClamped (float& left, float& right, const float* p) noexcept;
     // The models that are a fixed chain of pairs, gain and mix: frames 1 .. n-1 after frame 0
     // went through process with the same values, one pair at a time.
     bool isStaticChain() const noexcept;
