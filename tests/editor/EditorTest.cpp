@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/PanelLayout.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,9 @@ juce::File tempDir()
     return dir;
 }
 
-juce::MouseEvent clickAtCentre (juce::Slider& slider, int numberOfClicks)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> centre = slider.getLocalBounds().getCentre().toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &slider, &slider, now, centre, now, numberOfClicks, false };
-}
+void doubleClick (juce::Slider& slider) { slider.mouseDoubleClick (kyvtest::mouseAtCentre (slider, 2)); }
 
-void doubleClick (juce::Slider& slider) { slider.mouseDoubleClick (clickAtCentre (slider, 2)); }
-
-void pressMouse (juce::Slider& slider) { slider.mouseDown (clickAtCentre (slider, 1)); }
+void pressMouse (juce::Slider& slider) { slider.mouseDown (kyvtest::mouseAtCentre (slider)); }
 } // namespace
 
 struct EditorModelCase

@@ -2,6 +2,7 @@
 
 #include "editor/Editor.h"
 #include "shell/Processor.h"
+#include "support/EveryParameterListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,26 +26,15 @@ inline void pumpMessages()
 }
 
 // Counts change gestures on every parameter of a processor.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
+struct GestureCounter : EveryParameterListener
 {
-    explicit GestureCounter (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-    ~GestureCounter() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
-    void parameterValueChanged (int, float) override {}
+    using EveryParameterListener::EveryParameterListener;
     void parameterGestureChanged (int index, bool starting) override
     {
         (starting ? begins : ends) += 1;
         lastIndex = index;
     }
 
-    juce::AudioProcessor& processor;
     std::atomic<int> begins { 0 }, ends { 0 };
     int lastIndex = -1;
 };

@@ -2,42 +2,18 @@
 
 // Framework mouse events delivered straight to a component's handlers, and a log of the change
 // gestures and writes the parameters see.
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/EveryParameterListener.h"
+#include "support/MouseEvents.h"
 
 #include <map>
 
 namespace kyvtest
 {
 
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             position, now, clicks, false);
-}
-
-inline juce::MouseWheelDetails wheelBy (float deltaY)
-{
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = deltaY;
-    return wheel;
-}
-
 // Counts gesture begins and ends per parameter and flags any write made outside a gesture.
-struct GestureLog : juce::AudioProcessorParameter::Listener
+struct GestureLog : EveryParameterListener
 {
-    explicit GestureLog (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-
-    ~GestureLog() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
+    using EveryParameterListener::EveryParameterListener;
 
     void parameterValueChanged (int index, float) override
     {
@@ -62,7 +38,6 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
         return true;
     }
 
-    juce::AudioProcessor& processor;
     std::map<int, int> open, begins, ends, writes;
     int writesOutsideGesture = 0;
     int unbalanced = 0;
