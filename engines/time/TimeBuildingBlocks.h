@@ -1,0 +1,206 @@
+#pragma once
+
+// Blocks the time and space models are built from: the delay line with its fractional read and
+// Schroeder all-pass, the one-pole low-pass step, the decay gain of a loop, phase accumulators,
+// the two-tap grain reader and the mid/side width and balance stages. Plain functions and one
+// small struct, so a model reads as the chain of blocks it is.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// In a namespace of their own: other engines keep helpers of the same names.
+namespace kyvsuite::timeblocks
+{
+
+// Stored states must stay finite: one infinity in a feedback loop turns into NaN on the next pass
+// and silences the line until the next prepare. Samples near the float maximum can produce one.
+inline float finiteOrZero (float x) noexcept
+{
+    return std::fabs (x) <= 3.40282347e38f ? x : 0.0f;
+}
+
+// A one-pole state below 1e-25 in magnitude is stored as exactly 0; a non-finite one as 0 too.
+inline float flushState (float y) noexcept
+{
+    const float a = std::fabs (y);
+    return (a >= 1e-25f && a <= 3.40282347e38f) ? y : 0.0f;
+}
+
+struct DelayLine
+{
+    std::vector<float> buffer;
+    int32_t writeIndex = 0;
+
+    // Prepare only: the one place a line allocates.
+    void resize (int32_t length)
+    {
+        buffer.assign ((size_t) length, 0.0f);
+        writeIndex = 0;
+    }
+
+    int32_t length() const noexcept { return (int32_t) buffer.size(); }
+
+    void write (float x) noexcept
+    {
+        buffer[(size_t) writeIndex] = finiteOrZero (x);
+        if (++writeIndex == length())
+            writeIndex = 0;
+    }
+
+    // The sample written `delay` frames ago when read before this frame's write, delay - 1 frames
+    // ago when read after it; linear interpolation between neighbours for a fractional delay.
+    // The delay is limited to 1 .. N - 2 so that no read leaves the buffer.
+    float read (double delay) const noexcept
+    {
+        const int32_t n = length();
+        const double maximum = (double) (n - 2);
+        if (! (delay >= 1.0)) delay = 1.0; // also NaN
+        if (delay > maximum) delay = maximum;
+        double p = (double) writeIndex - delay;
+        if (p < 0.0)
+            p += (double) n;
+        auto i = (int32_t) p;
+        // w - D a hair below zero plus N rounds to N itself.
+        if (i >= n)
+        {
+            i -= n;
+            p -= (double) n;
+        }
+        const auto frac = (float) (p - (double) i);
+        const int32_t next = i + 1 == n ? 0 : i + 1;
+        const float a = buffer[(size_t) i];
+        return a + frac * (buffer[(size_t) next] - a);
+    }
+
+    // Schroeder all-pass on this line: unity gain at every frequency, dispersion set by g.
+    float allPass (float in, double delay, float g) noexcept
+    {
+        const float r = read (delay);
+        const float out = r - g * in;
+        write (in + g * out);
+        return out;
+    }
+};
+
+inline double millisecondsToSamples (double ms, double sampleRate) noexcept
+{
+    return ms * 0.001 * sampleRate;
+}
+
+// 1 - a of the one-pole low-pass at f: the share of the distance to the input covered per sample.
+// Frequencies above 0.45 of the rate are limited there; there is no lower limit.
+inline float onePoleStep (double frequency, double sampleRate) noexcept
+{
+    const double f = frequency < 0.45 * sampleRate ? frequency : 0.45 * sampleRate;
+    return (float) (1.0 - std::exp (-2.0 * M_PI * f / sampleRate));
+}
+
+// One step of the one-pole low-pass on state y; returns the new state.
+inline float lowPass (float& y, float x, float step) noexcept
+{
+    y = flushState (y + step * (x - y));
+    return y;
+}
+
+// The gain that makes a loop of `delay` samples fall by 60 dB in `seconds`, never above 0.9995
+// so that every loop stays stable whatever the decay and size.
+inline float decayGain (double delay, double seconds, double sampleRate) noexcept
+{
+    const double g = std::pow (10.0, -3.0 * delay / (seconds * sampleRate));
+    return (float) (g < 0.9995 ? g : 0.9995);
+}
+
+inline double fractionalPart (double x) noexcept
+{
+    return x - std::floor (x);
+}
+
+// Advances a phase in cycles by f / rate and keeps it in [0, 1); returns the new phase.
+inline double advancePhase (double& phase, double frequency, double sampleRate) noexcept
+{
+    phase = fractionalPart (phase + frequency / sampleRate);
+    return phase;
+}
+
+// Pitch shifting by a moving delay: two taps half a window apart, each faded out as its delay
+// jumps back. A phase advancing by (1 - ratio) / window per frame shifts the pitch by the ratio.
+inline float grainRead (const DelayLine& line, double phase, double window, double baseDelay) noexcept
+{
+    const double other = fractionalPart (phase + 0.5);
+    const float w = (float) (0.5 - 0.5 * std::cos (2.0 * M_PI * phase));
+    return line.read (phase * window + baseDelay) * w + line.read (other * window + baseDelay) * (1.0f - w);
+}
+
+inline void widthStage (float& left, float& right, float width) noexcept
+{
+    const float mid = (left + right) * 0.5f;
+    const float side = width * (left - right) * 0.5f;
+    left = mid + side;
+    right = mid - side;
+}
+
+// A positive balance turns the left channel down, a negative one the right.
+inline void balanceStage (float& left, float& right, float balance) noexcept
+{
+    if (balance > 0.0f)
+        left *= 1.0f - balance;
+    else if (balance < 0.0f)
+        right *= 1.0f + balance;
+}
+
+// Decay gain for a delay and decay time that rarely change between frames: pow runs only when
+// either input or the rate does, and the result is the very value decayGain would return.
+struct CachedDecayGain
+{
+    double delay = NAN, seconds = NAN, rate = NAN;
+    float gain = 0.0f;
+
+    float operator() (double newDelay, double newSeconds, double newRate) noexcept
+    {
+        if (! (newDelay == delay && newSeconds == seconds && newRate == rate))
+        {
+            delay = newDelay;
+            seconds = newSeconds;
+            rate = newRate;
+            gain = decayGain (newDelay, newSeconds, newRate);
+        }
+        return gain;
+    }
+};
+
+// onePoleStep for a frequency that rarely changes, on the same terms.
+struct CachedOnePoleStep
+{
+    double frequency = NAN, rate = NAN;
+    float step = 0.0f;
+
+    float operator() (double newFrequency, double newRate) noexcept
+    {
+        if (! (newFrequency == frequency && newRate == rate))
+        {
+            frequency = newFrequency;
+            rate = newRate;
+            step = onePoleStep (newFrequency, newRate);
+        }
+        return step;
+    }
+};
+
+// The frequency ratio of a shift in semitones, 2^(st / 12), on the same terms.
+struct CachedPitchRatio
+{
+    double semitones = NAN;
+    double ratio = 1.0;
+
+    double operator() (double newSemitones) noexcept
+    {
+        if (! (newSemitones == semitones))
+        {
+            semitones = newSemitones;
+            ratio = std::pow (2.0, newSemitones / 12.0);
+        }
+        return ratio;
+    }
+};
+
+} // namespace kyvsuite::timeblocks

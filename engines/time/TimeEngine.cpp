@@ -1,0 +1,154 @@
+#include "TimeEngine.h"
+
+#include <cmath>
+
+namespace kyvsuite
+{
+
+using namespace timeblocks;
+
+TimeEngine::TimeEngine (int id) noexcept : modelId (id)
+{
+    fillTimeDescriptor (descriptor, id);
+    for (int k = 0; k < descriptor.count; ++k)
+    {
+        minimums[k] = descriptor.params[k].minimum;
+        maximums[k] = descriptor.params[k].maximum;
+        defaults[k] = descriptor.params[k].defaultValue;
+    }
+}
+
+double TimeEngine::clampedRate (double rate) noexcept
+{
+    if (! std::isfinite (rate))
+        return 48000.0;
+    return rate < 8000.0 ? 8000.0 : (rate > 384000.0 ? 384000.0 : rate);
+}
+
+int32_t TimeEngine::lineLength (double seconds, int32_t extra, double rate) noexcept
+{
+    const auto n = (int32_t) (seconds * rate) + extra;
+    return n > 8 ? n : 8;
+}
+
+void TimeEngine::resetState() noexcept
+{
+    for (auto& s : dampingStates) s = 0.0f;
+    for (auto& channel : phaserStates)
+        for (auto& s : channel) s = 0.0f;
+    phaserFeedback[0] = phaserFeedback[1] = 0.0f;
+    bucketHold[0] = bucketHold[1] = 0.0f;
+    modulationPhase = rotorPhase = rotorSpeed = bucketClockPhase = 0.0;
+    voicePhases[0] = voicePhases[1] = 0.0;
+    noiseState = 1;
+    for (auto& channel : hilbertHistory)
+        for (auto& s : channel) s = 0.0f;
+    hilbertIndex = 0;
+    forgetCoefficients();
+}
+
+void TimeEngine::forgetCoefficients() noexcept
+{
+    dampingStep = CachedOnePoleStep {};
+    for (auto& g : decayGains) g = CachedDecayGain {};
+    pitchRatio = CachedPitchRatio {};
+}
+
+void TimeEngine::prepare (double rate, int)
+{
+    sampleRate = clampedRate (rate);
+
+    for (auto& line : longLines) line.resize (longLineLength (sampleRate));
+    for (auto& line : grainLines) line.resize (grainLineLength (sampleRate));
+    for (auto& line : tankLines) line.resize (tankLineLength (sampleRate));
+    for (auto& line : diffuserLines) line.resize (diffuserLineLength (sampleRate));
+    resetState();
+
+    // An ideal 90-degree phase shifter (2 / (pi i) at odd offsets i from the centre) under a Blackman window.
+    for (int j = 0; j < hilbertLength; ++j)
+    {
+        const int i = j - 64;
+        const double window = 0.42 - 0.5 * std::cos (2.0 * M_PI * j / 128.0) + 0.08 * std::cos (4.0 * M_PI * j / 128.0);
+        hilbertCoefficients[j] = (i % 2 == 0) ? 0.0f : (float) (2.0 / (M_PI * i) * window);
+    }
+
+    if (modelId == 42)
+        latencySamples = (int32_t) std::ceil (0.012 * sampleRate);
+    else if (modelId == 48)
+        latencySamples = 64;
+    else
+        latencySamples = 0;
+
+    prepared = true;
+}
+
+void TimeEngine::clampValues (const float* values, float* p) const noexcept
+{
+    for (int k = 0; k < maxParameters; ++k)
+        p[k] = 0.0f;
+    const float* v = values != nullptr ? values : defaults;
+    for (int k = 0; k < descriptor.count; ++k)
+    {
+        const float lower = v[k] > minimums[k] ? v[k] : minimums[k];
+        const float clamped = lower < maximums[k] ? lower : maximums[k];
+        p[k] = std::isfinite (v[k]) ? clamped : defaults[k];
+    }
+}
+
+void TimeEngine::process (float& left, float& right, const float* values) noexcept
+{
+    if (! prepared || modelId < 31 || modelId > 48)
+        return;
+    float p[maxParameters];
+    clampValues (values, p);
+    processClamped (left, right, p);
+}
+
+void TimeEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
+{
+    if (! prepared || modelId < 31 || modelId > 48)
+        return;
+    float p[maxParameters];
+    clampValues (values, p);
+    for (int i = 0; i < numFrames; ++i)
+        processClamped (left[i], right[i], p);
+}
+
+void TimeEngine::processClamped (float& left, float& right, const float* p) noexcept
+{
+    const float inLeft = finiteOrZero (left);
+    const float inRight = finiteOrZero (right);
+    Frame f { inLeft, inRight, inLeft, inRight, 0.0f, 0.0f, p };
+
+    switch (modelId)
+    {
+        case 31: processVaultis (f); break;
+        case 32: processSheeton (f); break;
+        case 33: processCoilby (f); break;
+        case 34: processAttison (f); break;
+        case 35: processNavelle (f); break;
+        case 36: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 37: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 38: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 39: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 40: processGlintar (f); break;
+        case 41: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 42: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 43: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 44: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 45: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 46: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 47: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 48: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        default: break;
+    }
+
+    // The blend runs in double: with wet and dry finite the result lies between them, so a wet
+    // sample near the float maximum cannot overflow the difference, and mix 0 is the dry pair exactly.
+    const double mix = p[descriptor.count - 1];
+    const double wetLeft = finiteOrZero (f.wetLeft), wetRight = finiteOrZero (f.wetRight);
+    left = (float) (f.dryLeft + mix * (wetLeft - f.dryLeft));
+    right = (float) (f.dryRight + mix * (wetRight - f.dryRight));
+}
+
+} // namespace kyvsuite
