@@ -52,6 +52,7 @@ void TimeEngine::forgetCoefficients() noexcept
     dampingStep = CachedOnePoleStep {};
     for (auto& g : decayGains) g = CachedDecayGain {};
     pitchRatio = CachedPitchRatio {};
+    rotorGlide = outputGain = detuneDown = detuneUp = CachedValue {};
 }
 
 void TimeEngine::prepare (double rate, int)
@@ -127,19 +128,19 @@ void TimeEngine::processClamped (float& left, float& right, const float* p) noex
         case 33: processCoilby (f); break;
         case 34: processAttison (f); break;
         case 35: processNavelle (f); break;
-        case 36: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 37: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 38: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 39: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 36: processLoopwin (f); break;
+        case 37: processPailor (f); break;
+        case 38: processTwinfall (f); break;
+        case 39: processEcholm (f); break;
         case 40: processGlintar (f); break;
-        case 41: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 42: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 43: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 44: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 45: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 46: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 47: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
-        case 48: f.wetLeft = f.dryLeft; f.wetRight = f.dryRight; break; // not built yet: passes through
+        case 41: processChorvel (f); break;
+        case 42: processSwooshen (f); break;
+        case 43: processWhorlen (f); break;
+        case 44: processSpindor (f); break;
+        case 45: processQuiverl (f); break;
+        case 46: processWidmar (f); break;
+        case 47: processTwinley (f); break;
+        case 48: processSkewton (f); break;
         default: break;
     }
 

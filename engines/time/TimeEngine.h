@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../shell/ModelDescriptor.h"
+#include "CachedValue.h"
 #include "TimeBuildingBlocks.h"
 #include "TimeCatalogue.h"
 
@@ -88,6 +89,10 @@ public:
     timeblocks::CachedOnePoleStep dampingStep;
     timeblocks::CachedDecayGain decayGains[8];
     timeblocks::CachedPitchRatio pitchRatio;
+    timeblocks::CachedValue rotorGlide;  // 1 - exp(-1 / (acceleration x rate))
+    timeblocks::CachedValue outputGain;  // 10^(dB / 20)
+    timeblocks::CachedValue detuneDown;  // 2^(-cents / 1200)
+    timeblocks::CachedValue detuneUp;    // 2^(cents / 1200)
 
     // The noise generator's next value in [-1, 1): a 32-bit linear congruential step.
     float nextNoise() noexcept
@@ -123,6 +128,18 @@ private:
     void processAttison (Frame&) noexcept;  // 34
     void processNavelle (Frame&) noexcept;  // 35
     void processGlintar (Frame&) noexcept;  // 40
+    void processLoopwin (Frame&) noexcept;  // 36
+    void processPailor (Frame&) noexcept;   // 37
+    void processTwinfall (Frame&) noexcept; // 38
+    void processEcholm (Frame&) noexcept;   // 39
+    void processChorvel (Frame&) noexcept;  // 41
+    void processSwooshen (Frame&) noexcept; // 42
+    void processWhorlen (Frame&) noexcept;  // 43
+    void processSpindor (Frame&) noexcept;  // 44
+    void processQuiverl (Frame&) noexcept;  // 45
+    void processWidmar (Frame&) noexcept;   // 46
+    void processTwinley (Frame&) noexcept;  // 47
+    void processSkewton (Frame&) noexcept;  // 48
 };
 
 } // namespace kyvsuite
