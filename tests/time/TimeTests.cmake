@@ -1,3 +1,5 @@
 # Engine-level tests of the time engine core and its models (no framework).
 kyv_add_engine_test (kyv_time_tests
-    time/TimeEngineCoreTest.cpp)
+    time/TimeEngineCoreTest.cpp
+    time/EchoModelsTest.cpp
+    time/ModulationModelsTest.cpp)
