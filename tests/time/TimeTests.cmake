@@ -3,3 +3,10 @@ kyv_add_engine_test (kyv_time_tests
     time/TimeEngineCoreTest.cpp
     time/EchoModelsTest.cpp
     time/ModulationModelsTest.cpp)
+
+# The latent models through the processor: latency reported, dry path and bypass aligned.
+if (KYV_BUILD_PLUGIN)
+    include (support/JuceTests.cmake) # this file is read before the shared JUCE test setup
+    kyv_add_juce_test (kyv_time_processor_tests
+        time/TimeLatencyProcessorTest.cpp)
+endif ()
