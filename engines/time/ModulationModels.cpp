@@ -21,10 +21,14 @@ void TimeEngine::processChorvel (Frame& f) noexcept
     const int voices = (int) std::lround (p[2]);
     const double spread = p[3] < 1.0f ? (double) p[3] : 1.0;
 
+    // Each voice's place on the cycle never changes: its sine is taken once.
+    static const double placeSines[6] = { std::sin (0.0), std::sin (2.0 * M_PI * 1 / 6.0), std::sin (2.0 * M_PI * 2 / 6.0),
+                                          std::sin (2.0 * M_PI * 3 / 6.0), std::sin (2.0 * M_PI * 4 / 6.0),
+                                          std::sin (2.0 * M_PI * 5 / 6.0) };
     float a = 0.0f, b = 0.0f;
     for (int v = 0; v < voices; ++v)
     {
-        const auto q = (float) (std::sin (2.0 * M_PI * v / 6.0) * spread);
+        const auto q = (float) (placeSines[v] * spread);
         const float y = longLines[v % 2].read (samples (p[1] * std::sin (2.0 * M_PI * (modulationPhase + v / 6.0)) + p[4]));
         a += (1.0f - q) * y / (float) voices;
         b += (1.0f + q) * y / (float) voices;
@@ -211,12 +215,21 @@ void TimeEngine::processSkewton (Frame& f) noexcept
     {
         float* history = hilbertHistory[c];
         history[h] = in[c];
-        float q = 0.0f;
-        for (int k = 1; k < hilbertLength; k += 2)
-        {
+        // Four interleaved partial sums (k = 1, 3, 5, 7 modulo 8) so that the additions do not
+        // wait on one another.
+        const auto tap = [&] (int k) {
             const int at = h - k;
-            q += hilbertCoefficients[k] * history[at < 0 ? at + hilbertLength : at];
+            return hilbertCoefficients[k] * history[at < 0 ? at + hilbertLength : at];
+        };
+        float q0 = 0.0f, q1 = 0.0f, q2 = 0.0f, q3 = 0.0f;
+        for (int k = 1; k < hilbertLength; k += 8)
+        {
+            q0 += tap (k);
+            q1 += tap (k + 2);
+            q2 += tap (k + 4);
+            q3 += tap (k + 6);
         }
+        const float q = (q0 + q1) + (q2 + q3);
         const float i = history[h >= 64 ? h - 64 : h - 64 + hilbertLength];
         dry[c] = i;
 
