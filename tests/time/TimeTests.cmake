@@ -2,3 +2,10 @@
 kyv_add_engine_test (kyv_time_tests
     time/TimeEngineCoreTest.cpp
     time/ReverbModelsTest.cpp)
+
+# The same models through the processor: tails within the reported length, block partitions.
+if (KYV_BUILD_PLUGIN)
+    include (support/JuceTests.cmake) # this file is read before the shared JUCE test setup
+    kyv_add_juce_test (kyv_time_processor_tests
+        time/TimeProcessorTest.cpp)
+endif ()
