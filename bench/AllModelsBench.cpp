@@ -2,6 +2,8 @@
 // blocks of 512, measured as nanoseconds per stereo frame and as a real-time factor (seconds of
 // audio per second of CPU). Models whose engine is a placeholder are timed too (that is the
 // processor's own overhead) but reported in a separate table, never among the real figures.
+// Models with a Size or Decay control run a second time with both at their maximum (the longest
+// lines and the most ringing), as "largest/<id>_<name>".
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
@@ -66,9 +68,27 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
-void processModel (benchmark::State& state, int modelId)
+// Size and Decay at their maximum, for the models that have either.
+bool setLargest (kyvsuite::Processor& processor)
+{
+    bool any = false;
+    for (int k = 0; k < processor.descriptor.count; ++k)
+    {
+        const juce::String id (processor.descriptor.params[k].id);
+        if (id == "size" || id == "decay")
+        {
+            processor.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void processModel (benchmark::State& state, int modelId, bool largest)
 {
     kyvsuite::Processor processor (modelId);
+    if (largest)
+        setLargest (processor);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -103,7 +123,14 @@ struct Row
 {
     int modelId;
     std::string name, reason;
+    bool largest = false;
     double nsPerFrame = 0.0, realTime = 0.0;
+
+    juce::String benchmarkName() const
+    {
+        return juce::String (! reason.empty() ? "placeholder/" : (largest ? "largest/" : "model/")) + juce::String (modelId) + "_"
+               + juce::String (name);
+    }
 };
 
 // Prints Google Benchmark's usual lines, then the two summary tables.
@@ -117,7 +144,7 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
             for (auto& row : rows)
-                if (juce::String (run.benchmark_name()).contains ("/" + juce::String (row.modelId) + "_"))
+                if (juce::String (run.benchmark_name()).upToFirstOccurrenceOf ("/min_time", false, false) == row.benchmarkName())
                 {
                     row.nsPerFrame = run.counters.at ("ns_per_frame");
                     row.realTime = run.counters.at ("x_realtime");
@@ -133,7 +160,7 @@ void printTable (const char* title, const std::vector<Row>& rows, bool placehold
     std::printf ("\n%s\n%4s  %-12s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
         if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
-            std::printf ("%4d  %-12s %14.1f %14.0f%s%s\n", row.modelId, row.name.c_str(), row.nsPerFrame, row.realTime,
+            std::printf ("%4d  %-12s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.largest ? " (largest)" : "")).c_str(), row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
 } // namespace
@@ -144,16 +171,19 @@ int main (int argc, char** argv)
 
     std::vector<Row> rows;
     for (int id = 2; id <= 62; ++id)
+    {
         rows.push_back ({ id, kyvsuite::describeModel (id).name, placeholderReason (id) });
+        kyvsuite::Processor probe (id);
+        if (rows.back().reason.empty() && setLargest (probe))
+            rows.push_back ({ id, rows.back().name, {}, true });
+    }
 
     // Real engines first, placeholders after, each with a name that says which it is.
     for (bool placeholders : { false, true })
         for (const auto& row : rows)
             if (row.reason.empty() != placeholders)
             {
-                const auto name = juce::String (placeholders ? "placeholder/" : "model/") + juce::String (row.modelId) + "_"
-                                  + juce::String (row.name);
-                benchmark::RegisterBenchmark (name.toRawUTF8(), processModel, row.modelId)
+                benchmark::RegisterBenchmark (row.benchmarkName().toRawUTF8(), processModel, row.modelId, row.largest)
                     ->MinTime (0.1)
                     ->Unit (benchmark::kMicrosecond);
             }

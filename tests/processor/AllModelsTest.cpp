@@ -23,7 +23,7 @@ TEST_P (EveryModel, OutputIsFiniteAtEveryRateAndRepeatsAfterASecondPrepare)
     for (int i = 2048; i < 3072; ++i)
         hostile[0][(size_t) i] = hostile[1][(size_t) i] = (i / 32) % 2 ? 1.0f : -1.0f;
 
-    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 8000.0, 384000.0 })
     {
         p.prepareToPlay (rate, 512);
         const auto first = render (p, hostile, { 512 });

@@ -52,6 +52,7 @@ const MatchCase matchCases[] = {
       [] (kyvsuite::Processor& p) { setParameter (p, "ceiling", -6.0f); },
       { { 9600, "input", 12.0f } } },
     { "model 14 bypassed", 14, 2, 512, { "--bypass" }, [] (kyvsuite::Processor& p) { setParameter (p, "bypass", 1.0f); }, {} },
+    { "model 35 with its 30 s tail", 35, 2, 512, { "--set", "decay=1" }, [] (kyvsuite::Processor& p) { setParameter (p, "decay", 1.0f); }, {} },
 };
 } // namespace
 
