@@ -2,8 +2,9 @@
 // blocks of 512, measured as nanoseconds per stereo frame and as a real-time factor (seconds of
 // audio per second of CPU). Models whose engine is a placeholder are timed too (that is the
 // processor's own overhead) but reported in a separate table, never among the real figures.
-// Models with a Size or Decay control run a second time with both at their maximum (the longest
-// lines and the most ringing), as "largest/<id>_<name>".
+// Models with a Size, Decay, Feedback, Depth, Fast, Drive, Shape or Detune control run a second
+// time with those at their maximum (the longest lines, the most ringing, the busiest modulation),
+// as "largest/<id>_<name>".
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
@@ -68,14 +69,15 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
-// Size and Decay at their maximum, for the models that have either.
+// The busiest setting: those controls at their maximum, for the models that have any.
 bool setLargest (kyvsuite::Processor& processor)
 {
     bool any = false;
     for (int k = 0; k < processor.descriptor.count; ++k)
     {
         const juce::String id (processor.descriptor.params[k].id);
-        if (id == "size" || id == "decay")
+        if (id == "size" || id == "decay" || id == "feedback" || id == "depth" || id == "fast" || id == "drive"
+            || id == "shape" || id == "detune")
         {
             processor.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
             any = true;

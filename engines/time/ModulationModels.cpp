@@ -206,41 +206,41 @@ void TimeEngine::processSkewton (Frame& f) noexcept
 {
     const float* p = f.p;
     const int h = hilbertIndex;
-    const float in[2] = { f.inLeft, f.inRight };
+    float* left = hilbertHistory[0];
+    float* right = hilbertHistory[1];
+    left[h] = f.inLeft;
+    right[h] = f.inRight;
+
+    // Q for both channels in one pass, each as four interleaved partial sums (k = 1, 3, 5, 7
+    // modulo 8) so that the additions do not wait on one another.
+    float ql[4] = { 0.0f, 0.0f, 0.0f, 0.0f }, qr[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    for (int k = 1; k < hilbertLength; k += 8)
+        for (int j = 0; j < 4; ++j)
+        {
+            const int at = h - k - 2 * j;
+            const int index = at < 0 ? at + hilbertLength : at;
+            const float c = hilbertCoefficients[k + 2 * j];
+            ql[j] += c * left[index];
+            qr[j] += c * right[index];
+        }
+    const float q[2] = { (ql[0] + ql[1]) + (ql[2] + ql[3]), (qr[0] + qr[1]) + (qr[2] + qr[3]) };
+    const int centre = h >= 64 ? h - 64 : h - 64 + hilbertLength;
+    const float delayed[2] = { left[centre], right[centre] };
+
     const double frequencies[2] = { (double) p[0] + p[1], (double) p[0] + p[1] + p[3] };
     const auto gain = (float) outputGain (p[4], [] (double db) { return std::pow (10.0, db / 20.0); });
     const float ring = p[2];
-    float dry[2], wet[2];
+    float wet[2];
     for (int c = 0; c < 2; ++c)
     {
-        float* history = hilbertHistory[c];
-        history[h] = in[c];
-        // Four interleaved partial sums (k = 1, 3, 5, 7 modulo 8) so that the additions do not
-        // wait on one another.
-        const auto tap = [&] (int k) {
-            const int at = h - k;
-            return hilbertCoefficients[k] * history[at < 0 ? at + hilbertLength : at];
-        };
-        float q0 = 0.0f, q1 = 0.0f, q2 = 0.0f, q3 = 0.0f;
-        for (int k = 1; k < hilbertLength; k += 8)
-        {
-            q0 += tap (k);
-            q1 += tap (k + 2);
-            q2 += tap (k + 4);
-            q3 += tap (k + 6);
-        }
-        const float q = (q0 + q1) + (q2 + q3);
-        const float i = history[h >= 64 ? h - 64 : h - 64 + hilbertLength];
-        dry[c] = i;
-
         const double angle = 2.0 * M_PI * advancePhase (voicePhases[c], frequencies[c], sampleRate);
         const auto s = (float) std::sin (angle), co = (float) std::cos (angle);
-        const float r = i * co;
-        wet[c] = ((r - q * s) * (1.0f - ring) + r * ring) * gain;
+        const float r = delayed[c] * co;
+        wet[c] = ((r - q[c] * s) * (1.0f - ring) + r * ring) * gain;
     }
     hilbertIndex = h + 1 == hilbertLength ? 0 : h + 1;
-    f.dryLeft = dry[0];
-    f.dryRight = dry[1];
+    f.dryLeft = delayed[0];
+    f.dryRight = delayed[1];
     f.wetLeft = wet[0];
     f.wetRight = wet[1];
 }
