@@ -145,6 +145,11 @@ TEST (EchoModels, LoopsStayBoundedForAMinuteOfLoudInputAtFullFeedback)
         { 38, with (38, { { 0, 1.0f }, { 1, 3.0f }, { 2, 0.95f }, { 4, 18000.0f } }) },
         { 39, with (39, { { 0, 1.0f }, { 1, 1.0f }, { 3, 2.0f }, { 4, 1.0f }, { 6, 3.0f }, { 7, 1.0f }, { 9, 4.0f }, { 10, 1.0f },
                           { 12, 0.95f }, { 13, 18000.0f } }) },
+        // The flanger and phaser loops too, at their strongest feedback of either sign and fastest sweep.
+        { 42, with (42, { { 1, 5.0f }, { 2, 0.9f }, { 4, 10.0f } }) },
+        { 42, with (42, { { 1, 5.0f }, { 2, -0.9f }, { 4, 10.0f } }) },
+        { 43, with (43, { { 1, 10.0f }, { 2, 1.0f }, { 3, 0.85f } }) },
+        { 43, with (43, { { 1, 10.0f }, { 2, 1.0f }, { 3, -0.85f } }) },
     };
     for (const auto& c : cases)
     {
