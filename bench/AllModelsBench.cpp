@@ -159,10 +159,10 @@ private:
 
 void printTable (const char* title, const std::vector<Row>& rows, bool placeholders)
 {
-    std::printf ("\n%s\n%4s  %-12s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
+    std::printf ("\n%s\n%4s  %-22s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
         if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
-            std::printf ("%4d  %-12s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.largest ? " (largest)" : "")).c_str(), row.nsPerFrame, row.realTime,
+            std::printf ("%4d  %-22s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.largest ? " (largest)" : "")).c_str(), row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
 } // namespace
@@ -195,7 +195,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, defaults):", rows, false);
+    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, defaults; largest: Size and Decay at maximum):", rows, false);
     printTable ("Placeholders (processor overhead only, not an engine's cost):", rows, true);
     return 0;
 }

@@ -6,6 +6,7 @@
 // small struct, so a model reads as the chain of blocks it is.
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 // In a namespace of their own: other engines keep helpers of the same names.
@@ -148,59 +149,37 @@ inline void balanceStage (float& left, float& right, float balance) noexcept
         right *= 1.0f + balance;
 }
 
-// Decay gain for a delay and decay time that rarely change between frames: pow runs only when
-// either input or the rate does, and the result is the very value decayGain would return.
-struct CachedDecayGain
+// The frequency ratio of a shift in semitones.
+inline double semitoneRatio (double semitones) noexcept
 {
-    double delay = NAN, seconds = NAN, rate = NAN;
-    float gain = 0.0f;
+    return std::pow (2.0, semitones / 12.0);
+}
 
-    float operator() (double newDelay, double newSeconds, double newRate) noexcept
+// A coefficient function remembered for its last inputs: it runs again only when an input (or
+// the rate) changes, so the result is always the very value the function would return, without an
+// exp or pow per frame while the controls rest. A NaN input never matches, so it is always computed.
+template <auto function, typename... Inputs>
+struct Remembered
+{
+    std::tuple<Inputs...> last {};
+    decltype (function (Inputs {}...)) value {};
+    bool valid = false;
+
+    auto operator() (Inputs... inputs) noexcept
     {
-        if (! (newDelay == delay && newSeconds == seconds && newRate == rate))
+        const std::tuple<Inputs...> now { inputs... };
+        if (! (valid && now == last))
         {
-            delay = newDelay;
-            seconds = newSeconds;
-            rate = newRate;
-            gain = decayGain (newDelay, newSeconds, newRate);
+            last = now;
+            value = function (inputs...);
+            valid = true;
         }
-        return gain;
+        return value;
     }
 };
 
-// onePoleStep for a frequency that rarely changes, on the same terms.
-struct CachedOnePoleStep
-{
-    double frequency = NAN, rate = NAN;
-    float step = 0.0f;
-
-    float operator() (double newFrequency, double newRate) noexcept
-    {
-        if (! (newFrequency == frequency && newRate == rate))
-        {
-            frequency = newFrequency;
-            rate = newRate;
-            step = onePoleStep (newFrequency, newRate);
-        }
-        return step;
-    }
-};
-
-// The frequency ratio of a shift in semitones, 2^(st / 12), on the same terms.
-struct CachedPitchRatio
-{
-    double semitones = NAN;
-    double ratio = 1.0;
-
-    double operator() (double newSemitones) noexcept
-    {
-        if (! (newSemitones == semitones))
-        {
-            semitones = newSemitones;
-            ratio = std::pow (2.0, newSemitones / 12.0);
-        }
-        return ratio;
-    }
-};
+using CachedDecayGain = Remembered<decayGain, double, double, double>;
+using CachedOnePoleStep = Remembered<onePoleStep, double, double>;
+using CachedPitchRatio = Remembered<semitoneRatio, double>;
 
 } // namespace kyvsuite::timeblocks

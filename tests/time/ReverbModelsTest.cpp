@@ -33,7 +33,7 @@ const Roles reverbs[] = {
 // Defaults with the wet signal alone at the output.
 std::vector<float> wetOnly (int id)
 {
-    auto v = kyvtest::timeDefaults (id);
+    auto v = kyvtest::defaults (id);
     v[(size_t) describeModel (id).count - 1] = 1.0f;
     return v;
 }
@@ -161,7 +161,7 @@ TEST (Reverbs, WidthZeroIsMonoAndMixZeroIsTheDryInputExactly)
         const auto mono = renderInput (r.id, v, in);
         EXPECT_EQ (mono.left, mono.right) << r.id;
 
-        v = kyvtest::timeDefaults (r.id);
+        v = kyvtest::defaults (r.id);
         v[(size_t) describeModel (r.id).count - 1] = 0.0f;
         const auto dry = renderInput (r.id, v, in);
         EXPECT_EQ (dry.left, in.left) << r.id;
@@ -199,10 +199,10 @@ TEST (Reverbs, RoomEarlyLateZeroIsTheSixImageTapsAndOneIsTheNetworkAlone)
 
 TEST (Reverbs, ShimmerWithoutFeedbackIsTheChamberWithoutPredelay)
 {
-    auto shimmer = kyvtest::timeDefaults (40);
+    auto shimmer = kyvtest::defaults (40);
     shimmer[2] = 0.0f;
     shimmer[4] = 1.3f;
-    auto chamber = kyvtest::timeDefaults (31);
+    auto chamber = kyvtest::defaults (31);
     chamber[0] = 1.3f;
     chamber[2] = 0.0f;
     chamber[4] = 0.65f;
@@ -258,7 +258,7 @@ TEST (Reverbs, CachedCoefficientsGiveThePlainPathsSamples)
         plain.prepare (rate, 512);
         std::mt19937 random ((unsigned) r.id);
         std::uniform_real_distribution<float> u (-0.5f, 0.5f);
-        auto v = kyvtest::timeDefaults (r.id);
+        auto v = kyvtest::defaults (r.id);
         for (int n = 0; n < 30000; ++n)
         {
             if (n < 10000) // every control gliding across its range

@@ -1,6 +1,8 @@
 #pragma once
 
-// Drives a TimeEngine directly: defaults, impulse responses and a few measurements of them.
+// Drives a TimeEngine directly: impulse responses and a few measurements of them (defaults come
+// from the shared engine measurement helpers).
+#include "engine/EngineMeasurement.h"
 #include "engines/time/TimeEngine.h"
 
 #include <cmath>
@@ -8,15 +10,6 @@
 
 namespace kyvtest
 {
-
-inline std::vector<float> timeDefaults (int modelId)
-{
-    const auto d = kyvsuite::describeModel (modelId);
-    std::vector<float> v (kyvsuite::maxParameters, 0.0f);
-    for (int k = 0; k < d.count; ++k)
-        v[(size_t) k] = d.params[k].defaultValue;
-    return v;
-}
 
 struct Stereo
 {

@@ -189,7 +189,7 @@ TEST (TimeEngineCore, ParametersAreClampedAndNonFiniteOnesTakeTheDefault)
     for (const auto& c : { Case { NAN, 2.5f }, Case { INFINITY, 2.5f }, Case { -INFINITY, 2.5f }, Case { 1e9f, 12.0f },
                            Case { -1e9f, 0.15f }, Case { 0.01f, 0.15f } })
     {
-        auto hostile = kyvtest::timeDefaults (31);
+        auto hostile = kyvtest::defaults (31);
         auto reference = hostile;
         hostile[1] = c.value;
         reference[1] = c.actsAs;
@@ -197,14 +197,14 @@ TEST (TimeEngineCore, ParametersAreClampedAndNonFiniteOnesTakeTheDefault)
         EXPECT_EQ (kyvtest::timeImpulse (31, hostile, 6000).left, kyvtest::timeImpulse (31, reference, 6000).left) << c.value;
     }
     // Null values mean the defaults.
-    EXPECT_EQ (kyvtest::timeImpulse (35, {}, 4000).left, kyvtest::timeImpulse (35, kyvtest::timeDefaults (35), 4000).left);
+    EXPECT_EQ (kyvtest::timeImpulse (35, {}, 4000).left, kyvtest::timeImpulse (35, kyvtest::defaults (35), 4000).left);
 }
 
 TEST (TimeEngineCore, PrepareClearsEveryStateAndRestartsTheNoise)
 {
     TimeEngine e (31);
     e.prepare (48000.0, 512);
-    const auto values = kyvtest::timeDefaults (31);
+    const auto values = kyvtest::defaults (31);
     std::vector<float> first;
     for (int round = 0; round < 2; ++round)
     {
