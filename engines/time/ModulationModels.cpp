@@ -110,7 +110,7 @@ void TimeEngine::processSpindor (Frame& f) noexcept
 {
     const float* p = f.p;
     const double target = p[0] >= 0.5f ? 6.3 : 0.75;
-    const double glide = rotorGlide (p[1] * sampleRate, [] (double x) { return 1.0 - std::exp (-1.0 / x); });
+    const double glide = rotorGlide (p[1] * sampleRate);
     rotorSpeed += (target - rotorSpeed) * glide;
     advancePhase (modulationPhase, rotorSpeed, sampleRate);
     advancePhase (rotorPhase, 0.78 * rotorSpeed, sampleRate);
@@ -166,7 +166,7 @@ void TimeEngine::processWidmar (Frame& f) noexcept
     const float side = (f.inLeft - f.inRight) * 0.5f;
     const float lowSide = lowPass (dampingStates[0], side, dampingStep (p[2], sampleRate));
     const float shaped = (side - lowSide * p[1]) * p[0];
-    const auto gain = (float) outputGain (p[4], [] (double db) { return std::pow (10.0, db / 20.0); });
+    const auto gain = (float) outputGain (p[4]);
     f.wetLeft = (mid + shaped) * gain;
     f.wetRight = (mid - shaped) * gain;
     balanceStage (f.wetLeft, f.wetRight, p[3]);
@@ -180,8 +180,8 @@ void TimeEngine::processTwinley (Frame& f) noexcept
     const float* p = f.p;
     const double base = samples (p[1]);
     const double window = samples (p[3]);
-    const double down = detuneDown (p[0], [] (double cents) { return std::pow (2.0, -cents / 1200.0); });
-    const double up = detuneUp (p[0], [] (double cents) { return std::pow (2.0, cents / 1200.0); });
+    const double down = detuneDown (-p[0]);
+    const double up = detuneUp (p[0]);
     const double ratios[2] = { down, up };
     const float in[2] = { f.inLeft, f.inRight };
     float y[2];
@@ -228,7 +228,7 @@ void TimeEngine::processSkewton (Frame& f) noexcept
     const float delayed[2] = { left[centre], right[centre] };
 
     const double frequencies[2] = { (double) p[0] + p[1], (double) p[0] + p[1] + p[3] };
-    const auto gain = (float) outputGain (p[4], [] (double db) { return std::pow (10.0, db / 20.0); });
+    const auto gain = (float) outputGain (p[4]);
     const float ring = p[2];
     float wet[2];
     for (int c = 0; c < 2; ++c)

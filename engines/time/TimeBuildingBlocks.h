@@ -155,6 +155,23 @@ inline double semitoneRatio (double semitones) noexcept
     return std::pow (2.0, semitones / 12.0);
 }
 
+// The share of the distance to its target that a glide with a time constant of `samples` covers per sample.
+inline double glideStep (double samples) noexcept
+{
+    return 1.0 - std::exp (-1.0 / samples);
+}
+
+inline double decibelGain (double db) noexcept
+{
+    return std::pow (10.0, db / 20.0);
+}
+
+// The frequency ratio of a detune in cents.
+inline double centsRatio (double cents) noexcept
+{
+    return std::pow (2.0, cents / 1200.0);
+}
+
 // A coefficient function remembered for its last inputs: it runs again only when an input (or
 // the rate) changes, so the result is always the very value the function would return, without an
 // exp or pow per frame while the controls rest. A NaN input never matches, so it is always computed.

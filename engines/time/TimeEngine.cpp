@@ -52,7 +52,10 @@ void TimeEngine::forgetCoefficients() noexcept
     dampingStep = CachedOnePoleStep {};
     for (auto& g : decayGains) g = CachedDecayGain {};
     pitchRatio = CachedPitchRatio {};
-    rotorGlide = outputGain = detuneDown = detuneUp = CachedValue {};
+    rotorGlide = {};
+    outputGain = {};
+    detuneDown = {};
+    detuneUp = {};
 }
 
 void TimeEngine::prepare (double rate, int)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "../../shell/ModelDescriptor.h"
-#include "CachedValue.h"
 #include "TimeBuildingBlocks.h"
 #include "TimeCatalogue.h"
 
@@ -89,10 +88,10 @@ public:
     timeblocks::CachedOnePoleStep dampingStep;
     timeblocks::CachedDecayGain decayGains[8];
     timeblocks::CachedPitchRatio pitchRatio;
-    timeblocks::CachedValue rotorGlide;  // 1 - exp(-1 / (acceleration x rate))
-    timeblocks::CachedValue outputGain;  // 10^(dB / 20)
-    timeblocks::CachedValue detuneDown;  // 2^(-cents / 1200)
-    timeblocks::CachedValue detuneUp;    // 2^(cents / 1200)
+    timeblocks::Remembered<timeblocks::glideStep, double> rotorGlide;
+    timeblocks::Remembered<timeblocks::decibelGain, double> outputGain;
+    timeblocks::Remembered<timeblocks::centsRatio, double> detuneDown;
+    timeblocks::Remembered<timeblocks::centsRatio, double> detuneUp;
 
     // The noise generator's next value in [-1, 1): a 32-bit linear congruential step.
     float nextNoise() noexcept

@@ -19,7 +19,7 @@ constexpr double rate = 48000.0;
 
 std::vector<float> with (int modelId, std::initializer_list<std::pair<int, float>> changes)
 {
-    auto v = timeDefaults (modelId);
+    auto v = defaults (modelId);
     for (const auto& [index, value] : changes)
         v[(size_t) index] = value;
     return v;
