@@ -15,14 +15,6 @@ namespace
 
 constexpr double rate = 48000.0;
 
-std::vector<float> with (int modelId, std::initializer_list<std::pair<int, float>> changes)
-{
-    auto v = defaults (modelId);
-    for (const auto& [index, value] : changes)
-        v[(size_t) index] = value;
-    return v;
-}
-
 // Sum of the samples in [begin, end): a repeat's area, which the loops' low-passes keep (unit gain at DC).
 double area (const std::vector<float>& x, size_t begin, size_t end)
 {

@@ -17,14 +17,6 @@ namespace
 
 constexpr double rate = 48000.0;
 
-std::vector<float> with (int modelId, std::initializer_list<std::pair<int, float>> changes)
-{
-    auto v = defaults (modelId);
-    for (const auto& [index, value] : changes)
-        v[(size_t) index] = value;
-    return v;
-}
-
 auto sine (double hz, float amplitude = 0.5f)
 {
     return [=] (size_t n, float& l, float& r) { l = r = amplitude * (float) std::sin (2.0 * M_PI * hz * (double) n / rate); };

@@ -6,10 +6,21 @@
 #include "engines/time/TimeEngine.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace kyvtest
 {
+
+// The defaults with some parameters (by index) changed.
+inline std::vector<float> with (int modelId, std::initializer_list<std::pair<int, float>> changes)
+{
+    auto v = defaults (modelId);
+    for (const auto& [index, value] : changes)
+        v[(size_t) index] = value;
+    return v;
+}
 
 struct Stereo
 {
