@@ -25,6 +25,10 @@ bool loadCabinetFile (Processor& processor, const juce::File& file)
     if (reader == nullptr)
         return false;
 
+    // A damaged header's huge sample size would make the PCM readers step by no frames, for ever.
+    if (reader->bitsPerSample < 1 || reader->bitsPerSample > 32)
+        return false;
+
     const auto frames = (int) juce::jmin (reader->lengthInSamples, maximumFramesRead);
     const int channels = (int) juce::jmin (reader->numChannels, (unsigned int) 2);
     if (frames < 1 || channels < 1)

@@ -95,17 +95,22 @@ void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::Mi
     processAudio (buffer, midi, true);
 }
 
+float Processor::glideStep (float value, float target, float coefficient) noexcept
+{
+    // In single precision the one-pole step rounds to no change a little short of the target
+    // (about 1e-5 relative for a 15 ms constant at 48 kHz) and would stay there for good, so the
+    // same setting reached by different routes would differ. Where the step stops moving the
+    // value, the value is the target.
+    const float next = value + (target - value) * coefficient;
+    return next == value ? target : next;
+}
+
 bool Processor::smoothingIsSettled (const float* targets) const noexcept
 {
-    // A value whose next smoothing step leaves it unchanged stays there for good (the step is a
-    // pure function of value and target), so it needs no per-sample smoothing.
-    const float coefficient = smoothingCoefficient;
+    // Values at their targets stay there, so they need no per-sample smoothing.
     for (int j = 0; j < descriptor.count; ++j)
-    {
-        const float value = smoothedValues[(size_t) j];
-        if (value + (targets[j] - value) * coefficient != value)
+        if (smoothedValues[(size_t) j] != targets[j])
             return false;
-    }
     return true;
 }
 
@@ -205,17 +210,17 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
             else
             {
                 for (int j = 0; j < count; ++j)
-                    smoothedValues[(size_t) j] += (targets[j] - smoothedValues[(size_t) j]) * coefficient;
+                    smoothedValues[(size_t) j] = glideStep (smoothedValues[(size_t) j], targets[j], coefficient);
                 engine->process (wetLeft[i], wetRight[i], smoothedValues.data());
                 ++i;
             }
         }
 
-        const bool crossfadeSettled = wetAmount + (wetTarget - wetAmount) * coefficient == wetAmount;
+        const bool crossfadeSettled = wetAmount == wetTarget;
         for (int i = 0; i < n; ++i)
         {
             if (! crossfadeSettled)
-                wetAmount += (wetTarget - wetAmount) * coefficient;
+                wetAmount = glideStep (wetAmount, wetTarget, coefficient);
             float outL = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * wetAmount;
             float outR = dryRight[i] + (wetRight[i] - dryRight[i]) * wetAmount;
             if (! std::isfinite (outL)) outL = 0.0f;

@@ -85,6 +85,9 @@ private:
     void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool forceBypass) noexcept;
     void handleMidiEvent (const juce::MidiMessage&) noexcept;
     bool smoothingIsSettled (const float* targets) const noexcept;
+    // One step of the 15 ms glide shared by parameters and the bypass crossfade; lands exactly
+    // on the target once the step no longer moves the value.
+    static float glideStep (float value, float target, float coefficient) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

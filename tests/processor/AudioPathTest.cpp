@@ -114,15 +114,30 @@ TEST (AudioPath, HostileInputNeverReachesTheHostAsNaN)
     }
 }
 
+namespace
+{
+// Stands in for the model's engine and keeps every frame it is handed (and outputs it unchanged).
+struct FrameRecorder final : Engine
+{
+    void prepare (double, int) override { frames.reserve (1 << 16); }
+    void process (float& left, float& right, const float*) noexcept override { frames.emplace_back (left, right); }
+    std::vector<std::pair<float, float>> frames;
+};
+} // namespace
+
 TEST (AudioPath, MonoBusFeedsTheSameSampleToBothSides)
 {
-    Processor mono (14), stereo (14);
+    Processor mono (14);
+    auto recorder = std::make_unique<FrameRecorder>();
+    const auto& frames = recorder->frames;
+    mono.engine = std::move (recorder);
     mono.prepareToPlay (48000.0, 512);
-    stereo.prepareToPlay (48000.0, 512);
     const auto signal = testSignal (4096, 0);
-    const auto monoOut = render (mono, { signal }, { 512 });
-    const auto stereoOut = render (stereo, { signal, signal }, { 512 });
-    EXPECT_EQ (monoOut[0], stereoOut[0]);
+    const auto out = render (mono, { signal }, { 512 });
+    ASSERT_EQ (frames.size(), signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ (frames[i], std::make_pair (signal[i], signal[i])) << i;
+    EXPECT_EQ (out[0], signal); // the recorder's left side is what comes out
 }
 
 TEST (AudioPath, ExtraChannelsAreLeftUntouched)
@@ -197,7 +212,9 @@ TEST (AudioPath, SustainPedalHoldsReleasedKeysUntilItLifts)
 
 TEST (AudioPath, InstrumentsStartEveryBlockFromSilence)
 {
+    // Bypassed, the output is the dry signal: whatever the host left in the buffer would show.
     Processor synth (55);
+    setParameter (synth, "bypass", 1.0f);
     synth.prepareToPlay (48000.0, 64);
     std::vector<std::vector<float>> in (2, std::vector<float> (64, 0.9f));
     const auto out = render (synth, in, { 64 });

@@ -19,11 +19,24 @@ TEST (Bypass, GlidesToTheDrySignalWithThe15msConstant)
     render (p, stereoSignal (720), { 720 });
     EXPECT_NEAR (p.wetAmount, std::exp (-1.0), 0.002);
 
-    // Long after the switch the output is the input itself, bit for bit; the engine keeps running.
+    // Long after the switch the output is the input itself, bit for bit.
     render (p, stereoSignal (96000), { 4096 });
     const auto input = stereoSignal (1024);
     EXPECT_EQ (render (p, input, { 1024 }), input);
-    EXPECT_NE (p.engine->overallReduction(), -1.0f);
+
+    // The engine kept running on the input all along: once the fade back has landed, the output
+    // is bit for bit that of a twin never bypassed. A filter state left stale for two seconds
+    // would still differ in its last bits long after this.
+    Processor twin (14);
+    setParameter (twin, "boost", 12.0f);
+    twin.prepareToPlay (48000.0, 512);
+    for (int n : { 4800, 720, 96000, 1024 })
+        render (twin, stereoSignal (n), { 512 });
+    setParameter (p, "bypass", 0.0f);
+    render (p, stereoSignal (9600), { 512 });
+    render (twin, stereoSignal (9600), { 512 });
+    ASSERT_EQ (p.wetAmount, 1.0f);
+    EXPECT_EQ (render (p, stereoSignal (4800), { 512 }), render (twin, stereoSignal (4800), { 512 }));
 }
 
 TEST (Bypass, HostBypassCallActsLikeTheParameter)

@@ -1,7 +1,7 @@
 // The processor hands settled values to the engine a run of frames at a time and splits its own
 // work into stages; none of that may change a sample. The reference here is the plain loop: per
-// frame, smooth the values, run the engine on one frame, crossfade with the latency-delayed dry
-// signal, silence what is not finite.
+// frame, smooth the values (landing on the target where a step no longer moves them), run the
+// engine on one frame, crossfade with the latency-delayed dry signal, silence what is not finite.
 #include "processor/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,13 @@ struct Change
     float value;
 };
 
+// A one-pole step; where rounding leaves the value where it was, the glide has arrived.
+float glide (float value, float target, float coefficient)
+{
+    const float moved = value + (target - value) * coefficient;
+    return moved == value ? target : moved;
+}
+
 std::vector<std::vector<float>> referenceRender (int id, const std::vector<std::vector<float>>& input,
                                                  const std::vector<BlockTargets>& blocks, double rate)
 {
@@ -42,13 +49,13 @@ std::vector<std::vector<float>> referenceRender (int id, const std::vector<std::
         for (int i = block.start; i < block.start + block.length; ++i)
         {
             for (int j = 0; j < descriptor.count; ++j)
-                smoothed[(size_t) j] += (block.values[(size_t) j] - smoothed[(size_t) j]) * coefficient;
+                smoothed[(size_t) j] = glide (smoothed[(size_t) j], block.values[(size_t) j], coefficient);
             float x = input[0][(size_t) i];
             float y = stereo ? input[1][(size_t) i] : x;
             const float dryX = i >= latency ? input[0][(size_t) (i - latency)] : 0.0f;
             const float dryY = i >= latency ? input[stereo ? 1 : 0][(size_t) (i - latency)] : 0.0f;
             engine->process (x, y, smoothed.data());
-            wet += ((block.bypassed ? 0.0f : 1.0f) - wet) * coefficient;
+            wet = glide (wet, block.bypassed ? 0.0f : 1.0f, coefficient);
             const float outL = dryX + (x - dryX) * wet;
             const float outR = dryY + (y - dryY) * wet;
             out[0][(size_t) i] = std::isfinite (outL) ? outL : 0.0f;

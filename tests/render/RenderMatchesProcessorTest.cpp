@@ -176,3 +176,29 @@ TEST_F (RenderMatchesProcessor, AiffFlacAndLongWavInputsRenderTheirDecodedAudio)
         expectIdentical (renderDirectly (14, decoded, 512), readAudioFile (file ("out.wav")));
     }
 }
+
+// A null test between the two ways of giving a value: automated to it, or set from the start.
+// 2 s of signal (the changes glide there; the slowest, toward 0, lands within about 1.3 s), 2 s
+// of silence (the filter states of both histories decay to their stored zero), then 0.5 s that
+// must be the same bit for bit.
+TEST_F (RenderMatchesProcessor, AutomatedValuesNullAgainstSetValuesOnceTheGlideIsOver)
+{
+    constexpr int signalEnd = 96000, silenceEnd = 192000, total = 216000;
+    auto input = testSignal (2, total);
+    input.clear (signalEnd, silenceEnd - signalEnd);
+
+    const auto automated = render (input, { "--model", "14", "--automate", "fundamental=40@0.1", "--automate", "boost=-12@0.1",
+                                            "--automate", "mix=0@0.1", "--automate", "boost=6@0.3", "--automate", "mix=70@0.3" });
+    const auto set = render (input, { "--model", "14", "--set", "fundamental=40", "--set", "boost=6", "--set", "mix=70" });
+    ASSERT_EQ (automated.getNumSamples(), total);
+    ASSERT_EQ (set.getNumSamples(), total);
+    for (int c = 0; c < 2; ++c)
+    {
+        bool differedWhileGliding = false;
+        for (int i = 0; i < signalEnd && ! differedWhileGliding; ++i)
+            differedWhileGliding = automated.getSample (c, i) != set.getSample (c, i);
+        EXPECT_TRUE (differedWhileGliding);
+        for (int i = silenceEnd; i < total; ++i)
+            ASSERT_EQ (automated.getSample (c, i), set.getSample (c, i)) << "channel " << c << ", sample " << i;
+    }
+}

@@ -5,7 +5,11 @@ kyv_add_juce_test (kyv_render_tests
     render/RenderErrorsTest.cpp
     render/ModelListTest.cpp
     render/MidiRenderTest.cpp
-    render/RenderProgressTest.cpp)
+    render/RenderProgressTest.cpp
+    render/DamagedInputTest.cpp
+    render/InterruptedRenderTest.cpp
+    render/InputFuzzTest.cpp)
 target_link_libraries (kyv_render_tests PRIVATE kyv_render_core)
-target_compile_definitions (kyv_render_tests PRIVATE KYV_RENDER_BINARY="$<TARGET_FILE:kyv-render>")
+target_compile_definitions (kyv_render_tests PRIVATE KYV_RENDER_BINARY="$<TARGET_FILE:kyv-render>"
+    KYV_RENDER_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/render/corpus")
 add_dependencies (kyv_render_tests kyv-render)

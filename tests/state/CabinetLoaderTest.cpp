@@ -196,3 +196,25 @@ TEST (CabinetResampler, StoredLengthAndRatesGiveTheDocumentedLengths)
     EXPECT_TRUE (kyvsuite::resampleCabinet ({}, 48000.0, 48000.0).empty());
     EXPECT_EQ (kyvsuite::resampleCabinet (ten, 0.0, 48000.0), ten); // no usable ratio: a copy
 }
+
+// The renderer's damaged inputs (headers claiming far more audio than the file holds): the loader
+// reads at most its fixed number of frames, so such a file loads quickly as its real audio plus
+// silence, within the stored limit, or is refused.
+TEST_F (CabinetLoaderTest, FilesClaimingMoreAudioThanTheyHoldLoadABoundedResponse)
+{
+    int files = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (KYV_RENDER_CORPUS_DIR), false, "*", juce::File::findFiles))
+    {
+        SCOPED_TRACE (entry.getFile().getFileName());
+        ++files;
+        Processor processor (53);
+        processor.prepareToPlay (48000.0, 512);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        if (kyvsuite::loadCabinetFile (processor, entry.getFile()))
+            EXPECT_LE (processor.cabinetSamples.size(), 2048u);
+        else
+            expectUnchanged (processor);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+    }
+    EXPECT_GE (files, 4);
+}

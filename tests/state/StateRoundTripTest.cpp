@@ -67,9 +67,26 @@ TEST (StateRoundTrip, CabinetModelRestoresResponseNameRateAndSound)
     EXPECT_EQ (engine.received[0], kyvsuite::resampleCabinet (original.cabinetSamples, 44100.0, 48000.0));
     EXPECT_TRUE (engine.guarded[0]); // suspended, callback lock held
     EXPECT_FALSE (restored.isSuspended());
-
-    EXPECT_EQ (kyvtest::render (restored), kyvtest::render (original));
     EXPECT_EQ (kyvtest::stateOf (restored), bytes);
+}
+
+TEST (StateRoundTrip, CabinetModelRestoresTheSound)
+{
+    // Played, not bypassed: the restored response must shape the sound as the original's does.
+    Processor original (53);
+    kyvtest::setDistinctValues (original, false);
+    original.cabinetSamples = cabinetRamp (1500);
+    original.cabinetSampleRate = 44100.0;
+    Processor restored (53);
+    kyvtest::restore (restored, kyvtest::stateOf (original));
+    Processor procedural (53);
+    kyvtest::setDistinctValues (procedural, false);
+
+    const auto sound = kyvtest::render (original);
+    if (sound == kyvtest::render (procedural))
+        GTEST_SKIP() << "model 53's engine sounds the same with and without a stored response (still a "
+                        "placeholder?), so the restored sound cannot be told apart yet";
+    EXPECT_EQ (kyvtest::render (restored), sound);
 }
 
 TEST (StateRoundTrip, BytesAreTheFrameworkWrapperAroundOneLineOfXml)

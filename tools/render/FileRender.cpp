@@ -1,6 +1,7 @@
 #include "FileRender.h"
 
 #include "AutomationSchedule.h"
+#include "InputAudio.h"
 #include "ProcessorSetup.h"
 #include "ProgressBar.h"
 #include "RenderFailure.h"
@@ -8,6 +9,7 @@
 #include "SamePath.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace kyvrender
 {
@@ -18,38 +20,6 @@ namespace
     constexpr double progressFromSeconds = 5.0;
 
     constexpr int chunkFrames = 16384;
-    constexpr int inputBufferBytes = 1 << 20;
-
-    std::unique_ptr<juce::AudioFormatReader> openInput (const std::string& path)
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        if (! file.existsAsFile())
-            throw processingError ("cannot read '" + path + "': no such file");
-
-        juce::AudioFormatManager formats;
-        formats.registerFormat (new juce::WavAudioFormat(), true);
-        formats.registerFormat (new juce::AiffAudioFormat(), false);
-        formats.registerFormat (new juce::FlacAudioFormat(), false);
-
-        // The formats that claim the file's extension, as the framework's own file lookup does,
-        // each on a buffered stream: the readers ask for a few kilobytes at a time, which would
-        // otherwise be one system call each.
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        for (int k = 0; k < formats.getNumKnownFormats() && reader == nullptr; ++k)
-            if (auto* format = formats.getKnownFormat (k); format->canHandleFile (file))
-                if (auto stream = file.createInputStream())
-                    reader.reset (format->createReaderFor (new juce::BufferedInputStream (stream.release(), inputBufferBytes, true), true));
-        if (reader == nullptr)
-            throw processingError ("cannot read '" + path + "': not a readable WAV, AIFF or FLAC file");
-        if (reader->numChannels < 1 || reader->numChannels > 2)
-            throw processingError ("'" + path + "' has " + std::to_string (reader->numChannels)
-                                   + " channels; only mono and stereo files can be rendered");
-        if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
-            throw processingError ("'" + path + "' has an unsupported sample rate");
-        if (reader->lengthInSamples < 0)
-            throw processingError ("cannot read '" + path + "': its length is unknown");
-        return reader;
-    }
 } // namespace
 
 void renderFile (const RenderOptions& options)
@@ -57,13 +27,19 @@ void renderFile (const RenderOptions& options)
     if (namesSameFile (options.inputPath, options.outputPath))
         throw usageError ("the output '" + options.outputPath + "' is the input file; choose another output path");
 
-    const auto reader = openInput (options.inputPath);
+    const auto input = openInputAudio (options.inputPath);
+    const auto& reader = input.reader;
+    if (input.realFrames != input.declaredFrames)
+        std::cerr << "kyv-render: warning: '" << options.inputPath << "' ends early: its header declares "
+                  << (input.declaredFrames < 0 ? std::string ("an invalid number of") : std::to_string (input.declaredFrames))
+                  << " frames but the file holds " << input.realFrames << "; rendering the " << input.realFrames
+                  << " frames present\n";
     const double rate = reader->sampleRate;
     const int channels = (int) reader->numChannels;
 
     const auto processor = createPreparedProcessor (options, rate, channels);
     const int latency = std::max (0, processor->getLatencySamples());
-    const int64_t inputFrames = reader->lengthInSamples;
+    const int64_t inputFrames = input.realFrames;
     const int64_t outputFrames = inputFrames + cappedTailFrames (*processor, rate);
     const int64_t processedFrames = outputFrames + latency;
 

@@ -7,10 +7,12 @@
 namespace kyvrender
 {
 
-// A 32-bit float WAV that appears at its target path complete or not at all. The samples go to a
-// hidden temporary file in the target's folder (so the final rename stays on one file system);
-// commit() checks what was written and renames it over the target. Without a successful commit
-// the temporary file is deleted and the target is untouched.
+// A 32-bit float WAV that appears at its target path complete or not at all. The samples go to an
+// unnamed file in the target's folder (Linux O_TMPFILE: nothing to clean up, whatever ends the
+// process); commit() checks what was written, gives it a hidden name and renames that over the
+// target. Where the folder's file system cannot hold an unnamed file, a hidden named file takes
+// its place: it is removed when the render fails, and on SIGINT or SIGTERM before the process
+// ends with the signal; a SIGKILL leaves that one hidden file behind.
 class SafeWavOutput
 {
 public:
@@ -25,9 +27,12 @@ public:
     void commit();
 
 private:
+    class DescriptorStream;
+
     juce::File target;
-    juce::TemporaryFile temporary;
-    juce::FileOutputStream* stream = nullptr; // owned by writer
+    int descriptor = -1;
+    juce::File namedTemporary; // only where the folder cannot hold an unnamed file
+    juce::String writeError; // set by the writer's stream on the first failed write
     std::unique_ptr<juce::AudioFormatWriter> writer;
     int numChannels = 0;
     juce::int64 framesWritten = 0;
