@@ -1,0 +1,3 @@
+# Engine-level tests of the colour models (no framework).
+kyv_add_engine_test (kyv_colour_tests
+    colour/ColourEngineCoreTest.cpp)
