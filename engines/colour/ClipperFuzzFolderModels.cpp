@@ -47,12 +47,7 @@ void ColourEngine::processPlieron (Frame& f) noexcept
         float c = fold * (b + offset);
         if (c < 0.0f)
             c *= symmetry;
-        const float angle = 1.5707964f * c;
-        // The sine of an infinite angle is NaN; such an argument (an input near the float
-        // maximum times the fold) folds to 0 instead of poisoning the shaper's filters.
-        if (! (std::fabs (angle) <= 3.4028235e38f))
-            return 0.0f;
-        return 0.63661975f * std::asin (std::sin (angle));
+        return 0.63661975f * std::asin (std::sin (1.5707964f * c));
     };
 
     for (int c = 0; c < 2; ++c)

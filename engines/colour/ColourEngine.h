@@ -192,10 +192,7 @@ public:
 
     float dcBlock (int channel, float x) noexcept
     {
-        float y = x - dcInput[channel] + 0.995f * dcOutput[channel];
-        // Only an overflow (input near the float maximum) can make this non-finite; see flushState.
-        if (! (std::fabs (y) <= 3.4028235e38f))
-            y = 0.0f;
+        const float y = x - dcInput[channel] + 0.995f * dcOutput[channel];
         dcInput[channel] = x;
         dcOutput[channel] = y;
         return y;

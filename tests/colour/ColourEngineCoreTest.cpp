@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstring>
 #include <random>
 
@@ -256,5 +257,47 @@ TEST (ColourCore, RunsOfFramesEqualFrameByFrameWithValuesClamped)
             for (float x : el)
                 ASSERT_TRUE (std::isfinite (x)) << id;
         }
+    }
+}
+
+TEST (ColourCore, OversampledShaperHasTheResponseOfItsInterpolationAndTwoLowPasses)
+{
+    // At 1e-4 the master tape with flat controls and no drive is the shaper (a linear tanh)
+    // followed by the DC blocker. Expected, for x[n] = e^(jwn): sub-sample k of frame n is
+    // c_k = (1 - k/4) e^(-jw) + k/4 times e^(jwn); the two one-poles at four times the rate have
+    // the impulse response h[i] = K^2 (i + 1) a^i; the kept value is the fourth sub-sample.
+    const double rate = 48000.0;
+    const double fc = (double) (float) (0.42 * rate);
+    const double a = std::exp (-2.0 * M_PI * fc / (4.0 * rate)), k = 1.0 - a;
+    for (double f : { 1000.0, 5000.0, 12000.0, 18000.0, 22000.0 })
+    {
+        const double w = 2.0 * M_PI * f / rate;
+        std::complex<double> expected = 0.0;
+        for (int sub = 1; sub <= 4; ++sub)
+        {
+            const auto c = (1.0 - sub / 4.0) * std::polar (1.0, -w) + sub / 4.0;
+            std::complex<double> sum = 0.0;
+            for (int q = 0; q < 400; ++q)
+            {
+                const int i = 4 * q + 4 - sub;
+                sum += k * k * (i + 1.0) * std::pow (a, i) * std::polar (1.0, -w * q);
+            }
+            expected += c * sum;
+        }
+        expected *= (1.0 - std::polar (1.0, -w)) / (1.0 - 0.995 * std::polar (1.0, -w)); // DC blocker
+
+        ColourDriver d (22, rate, { { 0, 0.0f }, { 1, 0.0f }, { 2, 0.0f }, { 3, 1.0f } });
+        const int n = 9600;
+        const auto y = d.runMono (sine (1e-4, f, rate, n));
+        // In-phase and quadrature parts of the last 0.1 s against the input sine.
+        double re = 0.0, im = 0.0;
+        for (int i = n - 4800; i < n; ++i)
+        {
+            re += y[(size_t) i] * std::sin (w * i);
+            im += y[(size_t) i] * std::cos (w * i);
+        }
+        const std::complex<double> measured (2.0 * re / 4800.0 / 1e-4, 2.0 * im / 4800.0 / 1e-4);
+        EXPECT_NEAR (std::abs (measured), std::abs (expected), 2e-3) << f;
+        EXPECT_NEAR (std::arg (measured), std::arg (expected), 2e-3) << f;
     }
 }
