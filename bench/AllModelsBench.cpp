@@ -1,6 +1,7 @@
 // Cost of every model through Processor::processBlock: default parameters, 48 kHz, stereo,
-// blocks of 512, measured as nanoseconds per stereo frame and as a real-time factor (seconds of
-// audio per second of CPU). Models whose engine is a placeholder are timed too (that is the
+// blocks of 512, white noise at -12 dBFS RMS, measured as nanoseconds per stereo frame and as a
+// real-time factor (seconds of audio per second of CPU). The colour models are measured a second
+// time driven (their first parameter, the drive, at 80 percent of its range). Models whose engine is a placeholder are timed too (that is the
 // processor's own overhead) but reported in a separate table, never among the real figures.
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
@@ -27,7 +28,7 @@ juce::AudioBuffer<float> noiseInput()
     juce::Random random (2024);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            noise.setSample (c, i, 0.43506946f * (random.nextFloat() * 2.0f - 1.0f)); // RMS 0.2512: -12 dBFS
     return noise;
 }
 
@@ -66,9 +67,21 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
-void processModel (benchmark::State& state, int modelId)
+// The drive-like first parameter of a saturating model at 80 percent of its range.
+bool isDriven (int modelId)
+{
+    return kyvsuite::engineKindForId (modelId) == kyvsuite::EngineKind::colour;
+}
+
+void processModel (benchmark::State& state, int modelId, bool driven)
 {
     kyvsuite::Processor processor (modelId);
+    if (driven)
+    {
+        const auto& first = processor.descriptor.params[0];
+        auto* parameter = processor.parameters.getParameter (first.id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (first.minimum + 0.8f * (first.maximum - first.minimum)));
+    }
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -102,6 +115,7 @@ void processModel (benchmark::State& state, int modelId)
 struct Row
 {
     int modelId;
+    bool driven;
     std::string name, reason;
     double nsPerFrame = 0.0, realTime = 0.0;
 };
@@ -117,7 +131,8 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
             for (auto& row : rows)
-                if (juce::String (run.benchmark_name()).contains ("/" + juce::String (row.modelId) + "_"))
+                if (juce::String (run.benchmark_name()).contains ("/" + juce::String (row.modelId) + "_")
+                    && juce::String (run.benchmark_name()).contains ("/driven") == row.driven)
                 {
                     row.nsPerFrame = run.counters.at ("ns_per_frame");
                     row.realTime = run.counters.at ("x_realtime");
@@ -130,10 +145,10 @@ private:
 
 void printTable (const char* title, const std::vector<Row>& rows, bool placeholders)
 {
-    std::printf ("\n%s\n%4s  %-12s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
+    std::printf ("\n%s\n%4s  %-16s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
         if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
-            std::printf ("%4d  %-12s %14.1f %14.0f%s%s\n", row.modelId, row.name.c_str(), row.nsPerFrame, row.realTime,
+            std::printf ("%4d  %-16s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.driven ? " driven" : "")).c_str(), row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
 } // namespace
@@ -144,7 +159,11 @@ int main (int argc, char** argv)
 
     std::vector<Row> rows;
     for (int id = 2; id <= 62; ++id)
-        rows.push_back ({ id, kyvsuite::describeModel (id).name, placeholderReason (id) });
+    {
+        rows.push_back ({ id, false, kyvsuite::describeModel (id).name, placeholderReason (id) });
+        if (isDriven (id) && rows.back().reason.empty())
+            rows.push_back ({ id, true, rows.back().name, {} });
+    }
 
     // Real engines first, placeholders after, each with a name that says which it is.
     for (bool placeholders : { false, true })
@@ -152,8 +171,8 @@ int main (int argc, char** argv)
             if (row.reason.empty() != placeholders)
             {
                 const auto name = juce::String (placeholders ? "placeholder/" : "model/") + juce::String (row.modelId) + "_"
-                                  + juce::String (row.name);
-                benchmark::RegisterBenchmark (name.toRawUTF8(), processModel, row.modelId)
+                                  + juce::String (row.name) + (row.driven ? "/driven" : "");
+                benchmark::RegisterBenchmark (name.toRawUTF8(), processModel, row.modelId, row.driven)
                     ->MinTime (0.1)
                     ->Unit (benchmark::kMicrosecond);
             }
@@ -163,7 +182,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, defaults):", rows, false);
+    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, defaults; colour models also driven):", rows, false);
     printTable ("Placeholders (processor overhead only, not an engine's cost):", rows, true);
     return 0;
 }

@@ -1,0 +1,116 @@
+// The two tape models through the processor: their 4 ms transport is reported as latency, the
+// processor's dry path is delayed to match, and a pulse train comes out exactly one latency later
+// whether bypass is off, on, toggling while audio runs or done by the host, without a click.
+#include "processor/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+enum class Bypass { Off, On, Toggling, HostBypass };
+
+struct TapeSetting
+{
+    int id;
+    std::vector<std::pair<const char*, float>> values;
+};
+
+// A signal (the same on both sides) through a freshly prepared processor in 512-sample blocks.
+std::vector<float> runTape (const TapeSetting& s, double rate, const std::vector<float>& input, Bypass bypass, int* latency)
+{
+    kyvsuite::Processor p (s.id);
+    for (const auto& [id, v] : s.values)
+        kyvtest::setParameter (p, id, v);
+    kyvtest::setParameter (p, "bypass", bypass == Bypass::On ? 1.0f : 0.0f);
+    p.prepareToPlay (rate, 512);
+    *latency = p.getLatencySamples();
+
+    std::vector<std::vector<float>> out { input, input };
+    juce::MidiBuffer midi;
+    const int total = (int) input.size();
+    for (int start = 0, block = 0; start < total; start += 512, ++block)
+    {
+        const int n = std::min (512, total - start);
+        if (bypass == Bypass::Toggling)
+            kyvtest::setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
+        float* ptrs[] = { out[0].data() + start, out[1].data() + start };
+        juce::AudioBuffer<float> buffer (ptrs, 2, n);
+        if (bypass == Bypass::HostBypass && (block / 2) % 2)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (out[0], out[1]);
+    return out[0];
+}
+
+} // namespace
+
+TEST (TapeThroughProcessor, ReportsItsTransportAsLatencyAtEachRate)
+{
+    for (const auto& [rate, expected] : { std::pair { 44100.0, 176 }, std::pair { 48000.0, 192 }, std::pair { 96000.0, 384 }, std::pair { 22050.0, 88 } })
+        for (int id : { 21, 23 })
+        {
+            kyvsuite::Processor p (id);
+            p.prepareToPlay (rate, 512);
+            EXPECT_EQ (p.getLatencySamples(), expected) << "id " << id << " at " << rate;
+        }
+}
+
+TEST (TapeThroughProcessor, PulsesLeaveExactlyOneLatencyLaterWhateverTheBypass)
+{
+    const int spacing = 997;
+    std::vector<float> pulses (48000, 0.0f);
+    for (size_t n = 100; n < pulses.size(); n += spacing)
+        pulses[n] = 0.5f;
+
+    for (double rate : { 44100.0, 48000.0 })
+        for (const TapeSetting& tape : { TapeSetting { 21, { { "wow", 0.0f } } }, TapeSetting { 23, { { "flutter", 0.0f }, { "noise", 0.0f } } } })
+        {
+            int latency = 0;
+            const auto wet = runTape (tape, rate, pulses, Bypass::Off, &latency);
+            ASSERT_EQ (latency, rate == 44100.0 ? 176 : 192);
+
+            // Fully wet: nothing before the first pulse has travelled the latency, then its shaped copy.
+            for (int n = 0; n < 100 + latency; ++n)
+                ASSERT_EQ (wet[(size_t) n], 0.0f) << "id " << tape.id << " frame " << n;
+            EXPECT_GT (std::fabs (wet[(size_t) (100 + latency)]), 0.05f) << tape.id;
+
+            // Bypassed: the input exactly one latency later.
+            const auto dry = runTape (tape, rate, pulses, Bypass::On, &latency);
+            for (size_t n = 0; n < dry.size(); ++n)
+                ASSERT_EQ (dry[n], n >= (size_t) latency ? pulses[n - (size_t) latency] : 0.0f) << "id " << tape.id << " frame " << n;
+
+            // Toggling, by parameter or by the host: every sample lies between the wet and the
+            // dry one, so the crossfade adds no step and no pulse of its own.
+            for (auto mode : { Bypass::Toggling, Bypass::HostBypass })
+            {
+                const auto mixed = runTape (tape, rate, pulses, mode, &latency);
+                for (size_t n = 0; n < mixed.size(); ++n)
+                {
+                    const float low = std::min (wet[n], dry[n]), high = std::max (wet[n], dry[n]);
+                    ASSERT_GE (mixed[n], low - 1e-6f) << "id " << tape.id << " mode " << (int) mode << " frame " << n;
+                    ASSERT_LE (mixed[n], high + 1e-6f) << "id " << tape.id << " mode " << (int) mode << " frame " << n;
+                }
+            }
+        }
+}
+
+TEST (TapeThroughProcessor, MixZeroIsTheDelayedInputInEveryBypassMode)
+{
+    std::vector<float> tone (24000);
+    for (size_t n = 0; n < tone.size(); ++n)
+        tone[n] = 0.5f * (float) std::sin (2.0 * M_PI * 440.0 * (double) n / 48000.0) + ((n % 997) == 0 ? 0.4f : 0.0f);
+    for (int id : { 21, 23 })
+        for (auto bypass : { Bypass::Off, Bypass::On, Bypass::Toggling, Bypass::HostBypass })
+        {
+            int latency = 0;
+            const auto out = runTape ({ id, { { "mix", 0.0f } } }, 48000.0, tone, bypass, &latency);
+            for (size_t n = 0; n < out.size(); ++n)
+                ASSERT_EQ (out[n], n >= (size_t) latency ? tone[n - (size_t) latency] : 0.0f) << "id " << id << " mode " << (int) bypass << " frame " << n;
+        }
+}
