@@ -29,8 +29,8 @@ void ColourEngine::processFrizzel (Frame& f) noexcept
     const float* p = f.p;
     const auto& d = drive (p[0]);
     const float bias = p[1];
-    const float biasOut = offsetTanh (bias, [] (float b) { return std::tanh (3.0f * std::tanh (b)); });
-    const auto curve = [g = d.g, bias, biasOut] (float b) { return 0.55f * (std::tanh (3.0f * std::tanh (g * b + bias)) - biasOut); };
+    const float biasOut = offsetTanh (bias, [] (float b) { return tanh (3.0f * tanh (b)); });
+    const auto curve = [g = d.g, bias, biasOut] (float b) { return 0.55f * (tanh (3.0f * tanh (g * b + bias)) - biasOut); };
     const float k = pole (poleC, static_cast<double> (p[2]));
 
     for (int c = 0; c < 2; ++c)

@@ -86,6 +86,20 @@ public:
 
     static float dbToGain (float db) noexcept { return std::pow (10.0f, db * 0.05f); }
 
+    // The curves' tanh: evaluated in double and rounded once, so the float result is the exact
+    // tanh to the last bit (the platform's float tanh misses it for some inputs, and is slower).
+    // Below 1/16 the series keeps full precision where 1 - 2 / (e^2x + 1) would cancel.
+    static float tanh (float v) noexcept
+    {
+        const double x = v;
+        if (std::fabs (x) < 0.0625)
+        {
+            const double x2 = x * x;
+            return static_cast<float> (x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0 + x2 * (-1382.0 / 155925.0)))))));
+        }
+        return static_cast<float> (1.0 - 2.0 / (std::exp (2.0 * x) + 1.0));
+    }
+
     // Filter states below 1e-20 are stored as 0 (no denormal slow-down). A state that overflowed
     // (a finite input near the float maximum) is stored as 0 as well: kept, it would turn every
     // later update into NaN and silence the model until the next prepare.

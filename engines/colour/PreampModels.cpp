@@ -18,8 +18,8 @@ void ColourEngine::preamp (Frame& f) noexcept
     const float lowPole = Id == 52 ? pole180 : pole120;
     const float presence = Id == 52 ? pole (poleC, static_cast<double> (5000.0f * p[4] + 4500.0f)) : 0.0f;
     const float inner = 0.4f * d.g;
-    const auto stages = [inner] (float b) { return 0.55f * std::tanh (1.5f * (std::tanh (2.0f * std::tanh (inner * b) + 0.08f) - 0.07982977f)); };
-    const auto plain = [g = d.g, root = d.rootG] (float b) { return std::tanh (g * b) / root; };
+    const auto stages = [inner] (float b) { return 0.55f * tanh (1.5f * (tanh (2.0f * tanh (inner * b) + 0.08f) - 0.07982977f)); };
+    const auto plain = [g = d.g, root = d.rootG] (float b) { return tanh (g * b) / root; };
 
     for (int c = 0; c < 2; ++c)
     {

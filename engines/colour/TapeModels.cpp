@@ -37,8 +37,8 @@ void ColourEngine::processSpoolin (Frame& f) noexcept
 
     const auto& d = drive (p[0]);
     const float bias = 0.2f * p[2];
-    const float biasTanh = offsetTanh (bias, [] (float b) { return std::tanh (b); });
-    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (std::tanh (g * b + bias) - biasTanh) / root; };
+    const float biasTanh = offsetTanh (bias, [] (float b) { return tanh (b); });
+    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (tanh (g * b + bias) - biasTanh) / root; };
     const float k = pole (poleC, static_cast<double> (250.0f * p[1] + 7000.0f));
     const float trim = cachedGain (gainA, p[4]) - 1.0f;
 
@@ -57,7 +57,7 @@ void ColourEngine::processTapford (Frame& f) noexcept
     const auto& d = drive (p[0]);
     const float softness = p[3];
     const float divisor = softness * d.rootG;
-    const auto curve = [g = d.g, softness, divisor] (float b) { return std::tanh (g * b * softness) / divisor; };
+    const auto curve = [g = d.g, softness, divisor] (float b) { return tanh (g * b * softness) / divisor; };
     const float air = cachedGain (gainA, p[2]) - 1.0f;
     const float bump = cachedGain (gainB, p[1]) - 1.0f;
 
@@ -79,7 +79,7 @@ void ColourEngine::processNimbrel (Frame& f) noexcept
 
     const auto& d = drive (p[0]);
     const float age = 1.0f + p[1];
-    const auto curve = [g = d.g, root = d.rootG, age] (float b) { return std::tanh (g * b * age) / root; };
+    const auto curve = [g = d.g, root = d.rootG, age] (float b) { return tanh (g * b * age) / root; };
     const float k = pole (poleC, static_cast<double> ((1.0f - 0.4f * p[1]) * p[4]));
 
     for (int c = 0; c < 2; ++c)

@@ -11,8 +11,8 @@ void ColourEngine::processGlowick (Frame& f) noexcept
     const float* p = f.p;
     const auto& d = drive (p[0]);
     const float bias = p[1];
-    const float biasTanh = offsetTanh (bias, [] (float b) { return std::tanh (b); });
-    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (std::tanh (g * b + bias) - biasTanh) / root; };
+    const float biasTanh = offsetTanh (bias, [] (float b) { return tanh (b); });
+    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (tanh (g * b + bias) - biasTanh) / root; };
     const float tilt = p[2];
 
     for (int c = 0; c < 2; ++c)
@@ -28,7 +28,7 @@ void ColourEngine::processFerrolt (Frame& f) noexcept
 {
     const float* p = f.p;
     const auto& d = drive (p[0]);
-    const auto curve = [g = d.g, root = d.rootG] (float b) { return std::tanh (g * b) / root; };
+    const auto curve = [g = d.g, root = d.rootG] (float b) { return tanh (g * b) / root; };
     const float emphasis = cachedGain (gainA, p[1]) - 1.0f;
     const float k = pole (poleC, static_cast<double> (p[2]));
 
