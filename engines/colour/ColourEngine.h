@@ -91,13 +91,12 @@ public:
     // Below 1/16 the series keeps full precision where 1 - 2 / (e^2x + 1) would cancel.
     static float tanh (float v) noexcept
     {
+        // Both forms are computed and one is selected: on noise the branch would mispredict.
         const double x = v;
-        if (std::fabs (x) < 0.0625)
-        {
-            const double x2 = x * x;
-            return static_cast<float> (x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0 + x2 * (-1382.0 / 155925.0)))))));
-        }
-        return static_cast<float> (1.0 - 2.0 / (std::exp (2.0 * x) + 1.0));
+        const double x2 = x * x;
+        const double series = x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0 + x2 * (-1382.0 / 155925.0))))));
+        const double exponential = 1.0 - 2.0 / (std::exp (2.0 * x) + 1.0);
+        return static_cast<float> (std::fabs (x) < 0.0625 ? series : exponential);
     }
 
     // Filter states below 1e-20 are stored as 0 (no denormal slow-down). A state that overflowed
@@ -191,11 +190,14 @@ public:
         const float previous = shaperInput[channel];
         const float step = x - previous;
         const float k = shaperCoefficient;
+        // The four curve values do not depend on each other or on the filters: taken first, the
+        // processor overlaps their evaluation.
+        const float c[4] { curve (previous + step * 0.25f), curve (previous + step * 0.5f),
+                           curve (previous + step * 0.75f), curve (previous + step * 1.0f) };
         float s1 = shaperStage1[channel], s2 = shaperStage2[channel];
-        for (float fraction : { 0.25f, 0.5f, 0.75f, 1.0f })
+        for (float value : c)
         {
-            const float c = curve (previous + step * fraction);
-            s1 = flushState (s1 + k * (c - s1));
+            s1 = flushState (s1 + k * (value - s1));
             s2 = flushState (s2 + k * (s1 - s2));
         }
         shaperStage1[channel] = s1;
