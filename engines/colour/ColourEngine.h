@@ -221,9 +221,14 @@ public:
         double position = static_cast<double> (w) - delay;
         while (position < 0.0)
             position += static_cast<double> (n);
-        const size_t i = static_cast<size_t> (position) % n;
+        // Integer division is slow and the index is already below n for every delay the models
+        // read (positive and shorter than the line), so the modulo is taken only when needed.
+        size_t i = static_cast<size_t> (position);
+        if (i >= n)
+            i %= n;
+        const size_t next = i + 1 == n ? 0 : i + 1;
         const float frac = static_cast<float> (position - std::floor (position));
-        return b[i] + frac * (b[(i + 1) % n] - b[i]);
+        return b[i] + frac * (b[next] - b[i]);
     }
 
     // The read at a whole number of samples: the fractional read with frac 0, without the
@@ -231,7 +236,8 @@ public:
     static float wholeRead (const std::vector<float>& b, uint64_t w, uint64_t delay) noexcept
     {
         const size_t n = b.size();
-        return b[(w + n - delay % n) % n];
+        const uint64_t d = delay < n ? delay : delay % n;
+        return b[w >= d ? w - d : w + n - d];
     }
 
     // xorshift32; value in [-1, 1). One state for both channels and every model.

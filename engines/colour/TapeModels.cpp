@@ -24,7 +24,7 @@ void ColourEngine::tapeTransport (Frame& f, float depth, float tape[2]) noexcept
         f.dry[c] = wholeRead (tapeDelay[c], tapeWrite, static_cast<uint64_t> (latencySamples));
         tape[c] = fractionalRead (tapeDelay[c], tapeWrite, delay);
     }
-    tapeWrite = (tapeWrite + 1) % tapeDelay[0].size();
+    tapeWrite = tapeWrite + 1 == tapeDelay[0].size() ? 0 : tapeWrite + 1;
 }
 
 // 21: tape saturation with bias, a speed-dependent tone low-pass and an HF trim that restores
