@@ -124,13 +124,7 @@ std::vector<float> proceduralCabinetResponse (double sampleRate)
 
 void ColourEngine::clampValues (const float* values, float* p) const noexcept
 {
-    const float* v = values != nullptr ? values : defaults;
-    for (int k = 0; k < parameterCount; ++k)
-    {
-        const float lower = v[k] > minimums[k] ? v[k] : minimums[k];
-        const float clamped = lower < maximums[k] ? lower : maximums[k];
-        p[k] = std::isfinite (v[k]) ? clamped : defaults[k];
-    }
+    clampToRanges (values, minimums, maximums, defaults, parameterCount, p);
 }
 
 void ColourEngine::process (float& left, float& right, const float* values) noexcept

@@ -1,24 +1,17 @@
 #pragma once
 
 // Drives one ColourEngine model frame by frame for the colour tests.
+#include "engine/EngineMeasurement.h"
 #include "engines/colour/ColourEngine.h"
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
 #include <utility>
 #include <vector>
 
 namespace kyvtest
 {
-
-inline std::vector<float> colourDefaults (int modelId)
-{
-    const auto d = kyvsuite::describeModel (modelId);
-    std::vector<float> v (kyvsuite::maxParameters, 0.0f);
-    for (int k = 0; k < d.count; ++k)
-        v[(size_t) k] = d.params[k].defaultValue;
-    return v;
-}
 
 // The ids this engine builds (the vocal, pitch and cabinet models come separately).
 inline const std::vector<int>& builtColourIds()
@@ -33,7 +26,7 @@ struct ColourDriver
     std::vector<float> values;
 
     explicit ColourDriver (int id, double rate = 48000.0, std::initializer_list<std::pair<int, float>> changes = {})
-        : engine (id), values (colourDefaults (id))
+        : engine (id), values (defaults (id))
     {
         engine.prepare (rate, 512);
         for (const auto& c : changes)
@@ -58,6 +51,20 @@ struct ColourDriver
 
     std::vector<float> runMono (const std::vector<float>& x) { return run (x).first; }
 };
+
+// Uniform noise, full scale on the left and half scale on the right.
+inline std::pair<std::vector<float>, std::vector<float>> noisePair (size_t length, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> left (length), right (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        left[n] = noise (random);
+        right[n] = 0.5f * noise (random);
+    }
+    return { left, right };
+}
 
 inline std::vector<float> sine (double amplitude, double frequency, double rate, int n)
 {

@@ -51,14 +51,7 @@ TEST (ColourCore, ConstructionSetsTheCountAndTheInitialState)
 
 TEST (ColourCore, MixZeroGivesTheDryPairDelayedByTheLatency)
 {
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<float> left (3000), right (3000);
-    for (size_t n = 0; n < left.size(); ++n)
-    {
-        left[n] = noise (random);
-        right[n] = 0.5f * noise (random);
-    }
+    const auto [left, right] = noisePair (3000, 5);
     for (double rate : { 44100.0, 48000.0 })
         for (int id : builtColourIds())
         {
@@ -198,7 +191,7 @@ TEST (ColourCore, CachedCoefficientsGiveExactlyThePlainPerFramePath)
         ColourEngine cached (id), plain (id);
         std::mt19937 random ((unsigned) id);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        auto v = colourDefaults (id);
+        auto v = defaults (id);
         for (double rate : { 48000.0, 44100.0 })
         {
             cached.prepare (rate, 512);
@@ -225,14 +218,7 @@ TEST (ColourCore, CachedCoefficientsGiveExactlyThePlainPerFramePath)
 
 TEST (ColourCore, RunsOfFramesEqualFrameByFrameWithValuesClamped)
 {
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
-    std::vector<float> left (4000), right (4000);
-    for (size_t n = 0; n < left.size(); ++n)
-    {
-        left[n] = unit (random);
-        right[n] = 0.3f * unit (random);
-    }
+    const auto [left, right] = noisePair (4000, 3);
     for (int id : builtColourIds())
     {
         const auto d = describeModel (id);

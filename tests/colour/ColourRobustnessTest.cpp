@@ -3,6 +3,7 @@
 // full-scale squares, DC, silence after loud input, huge and denormal samples), and a return to
 // finite output after samples at the largest float.
 #include "ColourDriver.h"
+#include "support/HostileInput.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +26,13 @@ TEST_P (EveryColourModel, StaysFiniteUnderHostileInputAndAutomationAtEveryRate)
         engine.prepare (rate, 512);
         std::mt19937 random ((unsigned) (id * 1000 + (int) (rate / 1000)));
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        auto values = kyvtest::colourDefaults (id);
+        auto values = kyvtest::defaults (id);
         const int frames = 8 * 1500;
         for (int n = 0; n < frames; ++n)
         {
-            // A new random value for one parameter every 16 frames: within, beyond, or not a number.
-            if (n % 16 == 0)
-            {
-                const int k = (int) (random() % (unsigned) descriptor.count);
-                const auto& spec = descriptor.params[k];
-                const float u = unit (random);
-                float v = spec.minimum + (spec.maximum - spec.minimum) * unit (random);
-                if (u < 0.05f) v = NAN;
-                else if (u < 0.1f) v = u < 0.075f ? INFINITY : -1e30f;
-                else if (u < 0.2f) v = u < 0.15f ? spec.minimum : spec.maximum;
-                values[(size_t) k] = v;
-            }
-
-            float l = 0.0f, r = 0.0f;
-            switch ((n / 1500) % 7)
-            {
-                case 0: l = unit (random) * 2.0f - 1.0f; r = unit (random) * 2.0f - 1.0f; break;
-                case 1: l = r = (n / 7) % 2 ? 1.0f : -1.0f; break;
-                case 2: l = NAN; r = (n % 3) ? INFINITY : -INFINITY; break;
-                case 3: l = 1.0f; r = -1.0f; break;
-                case 4: l = r = 0.0f; break;
-                case 5: l = (n % 2) ? 1e30f : -1e30f; r = 1e-40f; break;
-                case 6: l = r = (n % 50 == 0) ? 1.0f : 0.0f; break;
-                default: break;
-            }
+            kyvtest::automateRandomly (n, descriptor, values, random, unit);
+            float l, r;
+            kyvtest::hostileFrame (n, random, unit, l, r);
             engine.process (l, r, values.data());
             ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " at " << rate << ", frame " << n;
         }
@@ -67,10 +46,10 @@ TEST_P (EveryColourModel, ComesBackFromSamplesAtTheLargestFloat)
 {
     const int id = GetParam();
     const auto d = describeModel (id);
-    std::vector<float> driven = kyvtest::colourDefaults (id);
+    std::vector<float> driven = kyvtest::defaults (id);
     for (int k = 0; k < d.count - 2; ++k)
         driven[(size_t) k] = d.params[k].maximum; // the hardest drive, widest wow, most fold
-    for (const auto& values : { kyvtest::colourDefaults (id), driven })
+    for (const auto& values : { kyvtest::defaults (id), driven })
     {
         ColourEngine hit (id), clean (id);
         hit.prepare (48000.0, 512);
