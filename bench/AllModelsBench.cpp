@@ -1,10 +1,11 @@
 // Cost of every model through Processor::processBlock: default parameters, 48 kHz, stereo,
-// blocks of 512, measured as nanoseconds per stereo frame and as a real-time factor (seconds of
-// audio per second of CPU). Models whose engine is a placeholder are timed too (that is the
+// blocks of 512, white noise at -12 dBFS RMS, measured as nanoseconds per stereo frame and as a
+// real-time factor (seconds of audio per second of CPU). Models whose engine is a placeholder are timed too (that is the
 // processor's own overhead) but reported in a separate table, never among the real figures.
-// Models with a Size, Decay, Feedback, Depth, Fast, Drive, Shape or Detune control run a second
-// time with those at their maximum (the longest lines, the most ringing, the busiest modulation),
-// as "largest/<id>_<name>".
+// Most real models run a second time at a busy setting, as "busy/<id>_<name>": colour models driven
+// (their first parameter, the drive, at 80 percent of its range); the others with any Size, Decay,
+// Feedback, Depth, Fast, Drive, Shape or Detune control at its maximum (the longest lines, the
+// most ringing, the busiest modulation).
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
@@ -30,7 +31,7 @@ juce::AudioBuffer<float> noiseInput()
     juce::Random random (2024);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            noise.setSample (c, i, 0.43506946f * (random.nextFloat() * 2.0f - 1.0f)); // RMS 0.2512: -12 dBFS
     return noise;
 }
 
@@ -69,9 +70,16 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
-// The busiest setting: those controls at their maximum, for the models that have any.
-bool setLargest (kyvsuite::Processor& processor)
+// Puts the processor at its model's busy setting; false when the model has none.
+bool setBusy (kyvsuite::Processor& processor, int modelId)
 {
+    if (kyvsuite::engineKindForId (modelId) == kyvsuite::EngineKind::colour)
+    {
+        const auto& first = processor.descriptor.params[0];
+        auto* parameter = processor.parameters.getParameter (first.id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (first.minimum + 0.8f * (first.maximum - first.minimum)));
+        return true;
+    }
     bool any = false;
     for (int k = 0; k < processor.descriptor.count; ++k)
     {
@@ -86,11 +94,11 @@ bool setLargest (kyvsuite::Processor& processor)
     return any;
 }
 
-void processModel (benchmark::State& state, int modelId, bool largest)
+void processModel (benchmark::State& state, int modelId, bool busy)
 {
     kyvsuite::Processor processor (modelId);
-    if (largest)
-        setLargest (processor);
+    if (busy)
+        setBusy (processor, modelId);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -125,12 +133,12 @@ struct Row
 {
     int modelId;
     std::string name, reason;
-    bool largest = false;
+    bool busy = false;
     double nsPerFrame = 0.0, realTime = 0.0;
 
     juce::String benchmarkName() const
     {
-        return juce::String (! reason.empty() ? "placeholder/" : (largest ? "largest/" : "model/")) + juce::String (modelId) + "_"
+        return juce::String (! reason.empty() ? "placeholder/" : (busy ? "busy/" : "model/")) + juce::String (modelId) + "_"
                + juce::String (name);
     }
 };
@@ -162,7 +170,7 @@ void printTable (const char* title, const std::vector<Row>& rows, bool placehold
     std::printf ("\n%s\n%4s  %-22s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
         if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
-            std::printf ("%4d  %-22s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.largest ? " (largest)" : "")).c_str(), row.nsPerFrame, row.realTime,
+            std::printf ("%4d  %-22s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.busy ? " (busy)" : "")).c_str(), row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
 } // namespace
@@ -176,7 +184,7 @@ int main (int argc, char** argv)
     {
         rows.push_back ({ id, kyvsuite::describeModel (id).name, placeholderReason (id) });
         kyvsuite::Processor probe (id);
-        if (rows.back().reason.empty() && setLargest (probe))
+        if (rows.back().reason.empty() && setBusy (probe, id))
             rows.push_back ({ id, rows.back().name, {}, true });
     }
 
@@ -185,7 +193,7 @@ int main (int argc, char** argv)
         for (const auto& row : rows)
             if (row.reason.empty() != placeholders)
             {
-                benchmark::RegisterBenchmark (row.benchmarkName().toRawUTF8(), processModel, row.modelId, row.largest)
+                benchmark::RegisterBenchmark (row.benchmarkName().toRawUTF8(), processModel, row.modelId, row.busy)
                     ->MinTime (0.1)
                     ->Unit (benchmark::kMicrosecond);
             }
@@ -195,7 +203,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, defaults; largest: Size and Decay at maximum):", rows, false);
+    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, -12 dBFS noise; defaults, and busy where the model has such a setting):", rows, false);
     printTable ("Placeholders (processor overhead only, not an engine's cost):", rows, true);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace kyvsuite
@@ -53,6 +54,20 @@ constexpr EngineKind engineKindForId (int modelId) noexcept
 
 constexpr bool isInstrumentId (int modelId) noexcept { return modelId > 54; }
 constexpr bool isEqualiserId (int modelId) noexcept { return modelId >= 11 && modelId <= 18; }
+
+// Parameter values as an engine reads them: limited to the ranges, a non-finite value replaced by
+// the default; no values at all (null) means the defaults.
+inline void clampToRanges (const float* values, const float* minimums, const float* maximums, const float* defaults,
+                           int count, float* clamped) noexcept
+{
+    const float* v = values != nullptr ? values : defaults;
+    for (int k = 0; k < count; ++k)
+    {
+        const float lower = v[k] > minimums[k] ? v[k] : minimums[k];
+        const float limited = lower < maximums[k] ? lower : maximums[k];
+        clamped[k] = std::isfinite (v[k]) ? limited : defaults[k];
+    }
+}
 
 // Fills the descriptor from the catalogue that serves the id.
 ModelDescriptor describeModel (int modelId) noexcept;

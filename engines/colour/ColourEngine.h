@@ -1,26 +1,293 @@
 #pragma once
 
-#include "ColourCatalogue.h"
+#include "../../shell/ModelDescriptor.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace kyvsuite
 {
 
-// Colour models (ids 21 to 30, 49 to 54).
-// NOT BUILT YET: a placeholder that passes audio through unchanged and ignores impulse responses,
-// so that every colour id already loads, exposes its parameters and is safe to run.
+// The colour models (ids 21 to 30 and 49 to 54): saturation, tape, lo-fi, preamps, vocal, cabinet
+// and pitch. One engine serves one model id for its whole life. All audio is single precision;
+// time bases and phases are double. The models share the per-channel state pairs below, each using
+// the ones it names; any id without a branch passes audio through.
 class ColourEngine
 {
 public:
-    explicit ColourEngine (int id) noexcept : modelId (id) {}
+    explicit ColourEngine (int modelId) noexcept;
 
-    void prepare (double, int) {}
-    void process (float&, float&, const float*) noexcept {}
-    int latency() const noexcept { return 0; }
-    void setImpulseResponse (const float*, size_t) {}
+    // The only place that allocates: the delay lines follow the rate, and the first prepare makes
+    // the procedural cabinet response. The block size is not used.
+    void prepare (double sampleRate, int maximumBlockSize);
+    // One stereo frame in place; values are the smoothed parameters in descriptor order, or null for defaults.
+    void process (float& left, float& right, const float* values) noexcept;
+    // Frames whose values stay the same: exactly process on each frame, with the values clamped once.
+    void processBlock (float* left, float* right, int numFrames, const float* values) noexcept;
+    int latency() const noexcept { return latencySamples; }
+    // A cabinet response already at the engine's rate: at most 2048 taps; none means pass-through.
+    void setImpulseResponse (const float* samples, size_t count);
 
-    int modelId;
+    // Forgets every cached coefficient and gain, so the next frame computes all of them again.
+    // The output must not change (the caches are keyed on exactly what they are computed from).
+    void forgetCachedCoefficients() noexcept;
+
+    // Left and right of one kind of per-channel state.
+    struct Pair
+    {
+        float v[2] {};
+        float& operator[] (int channel) noexcept { return v[channel]; }
+        float operator[] (int channel) const noexcept { return v[channel]; }
+    };
+
+    // The per-frame view a model branch works on: it reads in, writes wet, and the tape and pitch
+    // models replace dry with their latency-delayed input.
+    struct Frame
+    {
+        float in[2];
+        float dry[2];
+        float wet[2];
+        const float* p; // clamped parameter values
+    };
+
+    // Fields in the order the design lists them.
+    int32_t modelId;
+    int32_t parameterCount = 2;
+    double sampleRate = 48000.0;
+    Pair preA, preB, postC, shaperStage1, shaperStage2, shaperInput, dcInput, dcOutput, held;
+    double clock = 0.0;
+    double sampleClockPhase = 0.0;
+    uint32_t noiseState = 73919u; // survives prepare: the noise runs on from run to run
+    std::vector<float> tapeDelay[2], pitchBuffer[2], roomDelay[2];
+    uint64_t tapeWrite = 0, pitchWrite = 0, roomWrite = 0;
+    float vocalEnvelope = 0.0f;
+    float detectionRing[1024] {};
+    int32_t ringIndex = 0, decimationCounter = 0, analysisCounter = 0, decimationFactor = 6;
+    float detectedFrequency = 0.0f;
+    float mainRatio = 1.0f;
+    double mainPhase = 0.0;
+    double voicePhases[2] {};
+    float voiceRatios[2] { 1.0f, 1.0f };
+    int32_t latencySamples = 0;
+    std::vector<float> impulseResponse;
+    float irHistory[2][2048] {};
+    uint64_t irWrite = 0;
+
+    // The descriptor's ranges and defaults laid out contiguously for the per-frame clamping.
+    float minimums[maxParameters] {};
+    float maximums[maxParameters] {};
+    float defaults[maxParameters] {};
+
+    // ---- Shared building blocks -------------------------------------------------------------
+
+    static constexpr double twoPi = 6.283185307179586;
+
+    static float dbToGain (float db) noexcept { return std::pow (10.0f, db * 0.05f); }
+
+    // The curves' tanh: evaluated in double and rounded once, so the float result is the exact
+    // tanh to the last bit (the platform's float tanh misses it for some inputs, and is slower).
+    // Below 1/16 the series keeps full precision where 1 - 2 / (e^2x + 1) would cancel.
+    static float tanh (float v) noexcept
+    {
+        // Both forms are computed and one is selected: on noise the branch would mispredict.
+        const double x = v;
+        const double x2 = x * x;
+        const double series = x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0 + x2 * (-1382.0 / 155925.0))))));
+        const double exponential = 1.0 - 2.0 / (std::exp (2.0 * x) + 1.0);
+        return static_cast<float> (std::fabs (x) < 0.0625 ? series : exponential);
+    }
+
+    // Filter states below 1e-20 are stored as 0 (no denormal slow-down). A state that overflowed
+    // (a finite input near the float maximum) is stored as 0 as well: kept, it would turn every
+    // later update into NaN and silence the model until the next prepare.
+    static float flushState (float y) noexcept
+    {
+        const float m = std::fabs (y);
+        return (m >= 1e-20f && m <= 3.4028235e38f) ? y : 0.0f;
+    }
+
+    // One-pole low-pass update with k = 1 - a, a = exp(-2 pi f / rate) formed in double.
+    static float onePole (float& y, float x, float k) noexcept
+    {
+        y = flushState (y + k * (x - y));
+        return y;
+    }
+
+    // 1 - a for a model filter at f, limited to 5 Hz .. 0.45 x rate.
+    float clampedPoleCoefficient (double f) const noexcept
+    {
+        const double upper = 0.45 * sampleRate;
+        const double fe = f < 5.0 ? 5.0 : (f > upper ? upper : f);
+        return static_cast<float> (1.0 - std::exp (-twoPi * fe / sampleRate));
+    }
+
+    // 1 - a for a fixed filter given as 2 pi f; only the upper limit of 0.45 x rate applies.
+    float fixedPoleCoefficient (double omega) const noexcept
+    {
+        const double upper = twoPi * (0.45 * sampleRate);
+        return static_cast<float> (1.0 - std::exp (-(omega < upper ? omega : upper) / sampleRate));
+    }
+
+    // A clamped model filter whose frequency follows a parameter: exp runs only when the frequency moves.
+    struct PoleCache
+    {
+        double frequency = NAN;
+        float k = 0.0f;
+    };
+    float pole (PoleCache& cache, double f) noexcept
+    {
+        if (! (f == cache.frequency))
+        {
+            cache.frequency = f;
+            cache.k = clampedPoleCoefficient (f);
+        }
+        return cache.k;
+    }
+
+    // A pure function of one parameter value, recomputed only when the value changes.
+    struct Memo
+    {
+        float key = NAN;
+        float value = 0.0f;
+        template <typename F>
+        float operator() (float newKey, F f) noexcept
+        {
+            if (! (newKey == key))
+            {
+                key = newKey;
+                value = f (newKey);
+            }
+            return value;
+        }
+    };
+    float cachedGain (Memo& m, float db) noexcept { return m (db, dbToGain); }
+
+    // Drive gain g = 10^(dB / 20) and its square root, the divisor of most curves.
+    struct Drive
+    {
+        float db = NAN;
+        float g = 1.0f, rootG = 1.0f;
+    };
+    const Drive& drive (float db) noexcept
+    {
+        if (! (db == driveCache.db))
+        {
+            driveCache.db = db;
+            driveCache.g = dbToGain (db);
+            driveCache.rootG = std::sqrt (driveCache.g);
+        }
+        return driveCache;
+    }
+
+    // The four-times oversampled shaper of one channel: linear interpolation from the previous
+    // input, the model's curve per sub-sample, two one-poles at 0.42 x rate (at four times the
+    // rate), every fourth value kept.
+    template <typename Curve>
+    float shape (int channel, float x, const Curve& curve) noexcept
+    {
+        const float previous = shaperInput[channel];
+        const float step = x - previous;
+        const float k = shaperCoefficient;
+        // The four curve values do not depend on each other or on the filters: taken first, the
+        // processor overlaps their evaluation.
+        const float c[4] { curve (previous + step * 0.25f), curve (previous + step * 0.5f),
+                           curve (previous + step * 0.75f), curve (previous + step * 1.0f) };
+        float s1 = shaperStage1[channel], s2 = shaperStage2[channel];
+        for (float value : c)
+        {
+            s1 = flushState (s1 + k * (value - s1));
+            s2 = flushState (s2 + k * (s1 - s2));
+        }
+        shaperStage1[channel] = s1;
+        shaperStage2[channel] = s2;
+        shaperInput[channel] = x;
+        return s2;
+    }
+
+    float dcBlock (int channel, float x) noexcept
+    {
+        const float y = x - dcInput[channel] + 0.995f * dcOutput[channel];
+        dcInput[channel] = x;
+        dcOutput[channel] = y;
+        return y;
+    }
+
+    // Linear read delay samples behind write position w (where the current sample already is).
+    static float fractionalRead (const std::vector<float>& b, uint64_t w, double delay) noexcept
+    {
+        const size_t n = b.size();
+        double position = static_cast<double> (w) - delay;
+        while (position < 0.0)
+            position += static_cast<double> (n);
+        // Integer division is slow and the index is already below n for every delay the models
+        // read (positive and shorter than the line), so the modulo is taken only when needed.
+        size_t i = static_cast<size_t> (position);
+        if (i >= n)
+            i %= n;
+        const size_t next = i + 1 == n ? 0 : i + 1;
+        const float frac = static_cast<float> (position - std::floor (position));
+        return b[i] + frac * (b[next] - b[i]);
+    }
+
+    // The read at a whole number of samples: the fractional read with frac 0, without the
+    // neighbour's difference (which can overflow for samples near the float maximum and give NaN).
+    static float wholeRead (const std::vector<float>& b, uint64_t w, uint64_t delay) noexcept
+    {
+        const size_t n = b.size();
+        const uint64_t d = delay < n ? delay : delay % n;
+        return b[w >= d ? w - d : w + n - d];
+    }
+
+    // xorshift32; value in [-1, 1). One state for both channels and every model.
+    float noise() noexcept
+    {
+        uint32_t s = noiseState;
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        noiseState = s;
+        return static_cast<float> (s) * 4.656612873077393e-10f - 1.0f;
+    }
+
+private:
+    void resetState() noexcept;
+    void clampValues (const float* values, float* clamped) const noexcept;
+    void processClamped (float& left, float& right, const float* p) noexcept;
+
+    // Rate-dependent coefficients made in prepare.
+    float shaperCoefficient = 0.0f;
+    double inverseRate = 1.0 / 48000.0;
+    float pole90 = 0.0f, pole120 = 0.0f, pole180 = 0.0f, pole1500 = 0.0f, pole2200 = 0.0f,
+          pole3000 = 0.0f, pole6500 = 0.0f;
+
+    // Caches of parameter-dependent values (forgotten together by forgetCachedCoefficients).
+    Drive driveCache;
+    Memo outputGain, gainA, gainB, gainC, offsetTanh;
+    PoleCache poleA, poleC;
+
+    // Model branches, one file per family.
+    void processSpoolin (Frame&) noexcept;  // 21
+    void processTapford (Frame&) noexcept;  // 22
+    void processNimbrel (Frame&) noexcept;  // 23
+    void processGlowick (Frame&) noexcept;  // 24
+    void processFerrolt (Frame&) noexcept;  // 25
+    void processDesken (Frame&) noexcept;   // 26
+    void processSnarlet (Frame&) noexcept;  // 27
+    void processFrizzel (Frame&) noexcept;  // 28
+    void processPlieron (Frame&) noexcept;  // 29
+    void processCrumbit (Frame&) noexcept;  // 30
+    void processStackel (Frame&) noexcept;  // 52
+    void processGrowlan (Frame&) noexcept;  // 54
+
+    // The tape transport of ids 21 and 23: writes the input, replaces dry with the read at the
+    // latency and returns the wow-and-flutter read of each channel in tape.
+    void tapeTransport (Frame&, float depth, float tape[2]) noexcept;
+    template <int Id> void preamp (Frame&) noexcept;
 };
+
+// The cabinet response the engine uses until one is loaded: 256 taps made for the rate.
+std::vector<float> proceduralCabinetResponse (double sampleRate);
 
 } // namespace kyvsuite

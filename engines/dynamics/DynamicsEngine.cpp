@@ -65,14 +65,7 @@ void DynamicsEngine::prepare (double rate, int)
 
 void DynamicsEngine::clampValues (const float* values, float* p) const noexcept
 {
-    const int count = descriptor.count;
-    const float* v = values != nullptr ? values : defaults;
-    for (int k = 0; k < count; ++k)
-    {
-        const float lower = v[k] > minimums[k] ? v[k] : minimums[k];
-        const float clamped = lower < maximums[k] ? lower : maximums[k];
-        p[k] = std::isfinite (v[k]) ? clamped : defaults[k];
-    }
+    clampToRanges (values, minimums, maximums, defaults, descriptor.count, p);
 }
 
 void DynamicsEngine::process (float& left, float& right, const float* values) noexcept

@@ -44,3 +44,5 @@ TEST_P (EveryDynamicsModelThroughProcessor, OutputDoesNotDependOnTheBlockPartiti
 
 INSTANTIATE_TEST_SUITE_P (Ids2To20, EveryDynamicsModelThroughProcessor, ::testing::Range (2, 21),
                           [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });
+INSTANTIATE_TEST_SUITE_P (ColourIds, EveryDynamicsModelThroughProcessor, ::testing::Values (21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 50, 51, 52, 53, 54),
+                          [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });

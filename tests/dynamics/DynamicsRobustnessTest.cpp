@@ -3,6 +3,7 @@
 // input (NaN, infinity, full-scale squares, DC, silence after loud input, huge samples); only id 9 has latency and
 // only id 17 writes band values.
 #include "DynamicsDriver.h"
+#include "support/HostileInput.h"
 
 #include <gtest/gtest.h>
 
@@ -32,32 +33,9 @@ TEST_P (EveryDynamicsModel, StaysFiniteUnderHostileInputAndAutomationAtEveryRate
         const int frames = 8 * 1500;
         for (int n = 0; n < frames; ++n)
         {
-            // A new random value for one parameter every 16 frames: within, beyond, or not a number.
-            if (n % 16 == 0 && descriptor.count > 0)
-            {
-                const int k = (int) (random() % (unsigned) descriptor.count);
-                const auto& spec = descriptor.params[k];
-                const float u = unit (random);
-                float v = spec.minimum + (spec.maximum - spec.minimum) * unit (random);
-                if (u < 0.05f) v = NAN;
-                else if (u < 0.1f) v = u < 0.075f ? INFINITY : -1e30f;
-                else if (u < 0.2f) v = u < 0.15f ? spec.minimum : spec.maximum;
-                values[(size_t) k] = v;
-            }
-
-            float l = 0.0f, r = 0.0f;
-            const int phase = (n / 1500) % 7;
-            switch (phase)
-            {
-                case 0: l = unit (random) * 2.0f - 1.0f; r = unit (random) * 2.0f - 1.0f; break;
-                case 1: l = r = (n / 7) % 2 ? 1.0f : -1.0f; break;                       // full-scale square
-                case 2: l = NAN; r = (n % 3) ? INFINITY : -INFINITY; break;
-                case 3: l = 1.0f; r = -1.0f; break;                                        // DC
-                case 4: l = r = 0.0f; break;                                               // silence after loud input
-                case 5: l = (n % 2) ? 1e30f : -1e30f; r = 1e-40f; break;                   // huge and denormal
-                case 6: l = r = (n % 50 == 0) ? 1.0f : 0.0f; break;                        // clicks
-                default: l = r = 0.0f; break;
-            }
+            kyvtest::automateRandomly (n, descriptor, values, random, unit);
+            float l, r;
+            kyvtest::hostileFrame (n, random, unit, l, r);
             engine.process (l, r, values.data());
             ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " at " << rate << ", frame " << n;
             ASSERT_TRUE (std::isfinite (engine.overallReduction())) << "id " << id << " at " << rate << ", frame " << n;

@@ -8,37 +8,18 @@
 #include <cmath>
 #include <vector>
 
+using kyvtest::BypassMode;
+
 namespace
 {
-
-enum class Bypass { Off, On, Toggling, HostBypass };
-
-// Runs a signal (the same on both sides) through a freshly prepared id-9 processor in 512-sample blocks.
-std::vector<float> runLimiter (const std::vector<float>& input, Bypass bypass)
+// A signal (the same on both sides) through a freshly prepared id-9 processor in 512-sample blocks.
+std::vector<float> runLimiter (const std::vector<float>& input, BypassMode bypass)
 {
     kyvsuite::Processor p (9);
-    p.prepareToPlay (48000.0, 512);
-    kyvtest::setParameter (p, "bypass", bypass == Bypass::On ? 1.0f : 0.0f);
-
-    std::vector<std::vector<float>> out { input, input };
-    juce::MidiBuffer midi;
-    const int total = (int) input.size();
-    for (int start = 0, block = 0; start < total; start += 512, ++block)
-    {
-        const int n = std::min (512, total - start);
-        if (bypass == Bypass::Toggling)
-            kyvtest::setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
-        float* ptrs[] = { out[0].data() + start, out[1].data() + start };
-        juce::AudioBuffer<float> buffer (ptrs, 2, n);
-        if (bypass == Bypass::HostBypass && (block / 2) % 2)
-            p.processBlockBypassed (buffer, midi);
-        else
-            p.processBlock (buffer, midi);
-    }
-    EXPECT_EQ (out[0], out[1]);
-    return out[0];
+    const auto out = kyvtest::renderBypassing (p, 48000.0, input, bypass);
+    EXPECT_EQ (out.size(), input.size()) << "left and right differ";
+    return out;
 }
-
 } // namespace
 
 TEST (LimiterThroughProcessor, PulsesLeaveExactlyOneLatencyLaterWhateverTheBypass)
@@ -51,7 +32,7 @@ TEST (LimiterThroughProcessor, PulsesLeaveExactlyOneLatencyLaterWhateverTheBypas
     for (size_t n = 0; n < tone.size(); ++n)
         tone[n] = 0.5f * (float) std::sin (2.0 * M_PI * 440.0 * (double) n / 48000.0);
 
-    for (auto bypass : { Bypass::Off, Bypass::On, Bypass::Toggling, Bypass::HostBypass })
+    for (auto bypass : { BypassMode::Off, BypassMode::On, BypassMode::Toggling, BypassMode::HostBypass })
         for (const auto* input : { &pulses, &tone })
         {
             const auto out = runLimiter (*input, bypass);

@@ -53,7 +53,7 @@ TEST (EngineAdaptor, OtherEnginesReportNeutralValues)
         for (int b = 0; b < 4; ++b)
             EXPECT_EQ (e->bandValue (b), 0.0f);
         EXPECT_EQ (e->overallReduction(), 0.0f);
-        EXPECT_EQ (e->latency(), 0);
+        EXPECT_EQ (e->latency(), id == 21 ? 192 : 0); // the multitrack tape's 4 ms transport
     }
 }
 

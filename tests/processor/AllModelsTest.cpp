@@ -16,6 +16,12 @@ TEST_P (EveryModel, OutputIsFiniteAtEveryRateAndRepeatsAfterASecondPrepare)
     const int id = GetParam();
     Processor p (id);
     ASSERT_EQ (p.getParameters().size(), p.descriptor.count + 1);
+    // The cassette's hiss and the lo-fi clock's jitter draw from a noise sequence that runs on
+    // across prepares by design; with both at 0 these models must repeat like every other.
+    if (id == 23)
+        setParameter (p, "noise", 0.0f);
+    if (id == 30)
+        setParameter (p, "jitter", 0.0f);
 
     std::vector<std::vector<float>> hostile = stereoSignal (4096);
     for (int i = 0; i < 4096; i += 97)

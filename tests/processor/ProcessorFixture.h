@@ -39,6 +39,36 @@ inline std::vector<std::vector<float>> render (kyvsuite::Processor& p, const std
     return out;
 }
 
+// How bypass is driven while a signal runs: never, all along, by the parameter every three
+// blocks, or by the host's bypassed call every two blocks.
+enum class BypassMode { Off, On, Toggling, HostBypass };
+
+// Prepares the processor (bypass already set for On) and runs a signal, the same on both sides,
+// through it in 512-sample blocks, switching bypass as the mode says. Returns the left output;
+// the right one must be identical.
+inline std::vector<float> renderBypassing (kyvsuite::Processor& p, double rate, const std::vector<float>& input, BypassMode mode)
+{
+    setParameter (p, "bypass", mode == BypassMode::On ? 1.0f : 0.0f);
+    p.prepareToPlay (rate, 512);
+
+    std::vector<std::vector<float>> out { input, input };
+    juce::MidiBuffer midi;
+    const int total = (int) input.size();
+    for (int start = 0, block = 0; start < total; start += 512, ++block)
+    {
+        const int n = std::min (512, total - start);
+        if (mode == BypassMode::Toggling)
+            setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
+        float* ptrs[] = { out[0].data() + start, out[1].data() + start };
+        juce::AudioBuffer<float> buffer (ptrs, 2, n);
+        if (mode == BypassMode::HostBypass && (block / 2) % 2)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
+    }
+    return out[0] == out[1] ? out[0] : std::vector<float> {};
+}
+
 inline std::vector<std::vector<float>> stereoSignal (int numSamples)
 {
     return { testSignal (numSamples, 0), testSignal (numSamples, 1) };

@@ -1,0 +1,57 @@
+#include "ColourEngine.h"
+
+#include <cmath>
+
+namespace kyvsuite
+{
+
+// 27: diode clipper: the positive half saturates towards 1, the negative towards -Symmetry.
+void ColourEngine::processSnarlet (Frame& f) noexcept
+{
+    const float* p = f.p;
+    const auto& d = drive (p[0]);
+    const float symmetry = p[1];
+    const auto curve = [g = d.g, root = d.rootG, symmetry] (float b)
+    {
+        const float x = g * b;
+        const float clipped = x >= 0.0f ? 1.0f - std::exp (-x) : -symmetry * (1.0f - std::exp (x / symmetry));
+        return clipped / root;
+    };
+    const float k = pole (poleC, static_cast<double> (p[2]));
+
+    for (int c = 0; c < 2; ++c)
+        f.wet[c] = dcBlock (c, onePole (postC[c], shape (c, f.in[c], curve), k));
+}
+
+// 28: two cascaded tanh stages, the inner one biased (the bias's own output taken away).
+void ColourEngine::processFrizzel (Frame& f) noexcept
+{
+    const float* p = f.p;
+    const auto& d = drive (p[0]);
+    const float bias = p[1];
+    const float biasOut = offsetTanh (bias, [] (float b) { return tanh (3.0f * tanh (b)); });
+    const auto curve = [g = d.g, bias, biasOut] (float b) { return 0.55f * (tanh (3.0f * tanh (g * b + bias)) - biasOut); };
+    const float k = pole (poleC, static_cast<double> (p[2]));
+
+    for (int c = 0; c < 2; ++c)
+        f.wet[c] = dcBlock (c, onePole (postC[c], shape (c, f.in[c], curve), k));
+}
+
+// 29: triangle wavefolder: every value folds back into -1 .. 1.
+void ColourEngine::processPlieron (Frame& f) noexcept
+{
+    const float* p = f.p;
+    const float fold = p[0], symmetry = p[1], offset = p[2];
+    const auto curve = [fold, symmetry, offset] (float b)
+    {
+        float c = fold * (b + offset);
+        if (c < 0.0f)
+            c *= symmetry;
+        return 0.63661975f * std::asin (std::sin (1.5707964f * c));
+    };
+
+    for (int c = 0; c < 2; ++c)
+        f.wet[c] = dcBlock (c, shape (c, f.in[c], curve));
+}
+
+} // namespace kyvsuite

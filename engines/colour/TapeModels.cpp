@@ -1,0 +1,94 @@
+#include "ColourEngine.h"
+
+#include <cmath>
+
+namespace kyvsuite
+{
+
+// Tape transport of the multitrack and cassette models: the input goes into the tape line; the
+// dry signal is read exactly one latency back, the tape signal around it by wow and flutter.
+// Both channels share the modulation, so the stereo image does not wander.
+void ColourEngine::tapeTransport (Frame& f, float depth, float tape[2]) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        tapeDelay[c][tapeWrite] = f.in[c];
+
+    const float slow = std::sin (static_cast<float> (twoPi * 0.8 * clock));
+    const float fast = std::sin (static_cast<float> (twoPi * 7.3 * clock));
+    const float m = slow + 0.15f * fast;
+    const float swing = static_cast<float> (0.001 * sampleRate) * depth * m;
+    const double delay = static_cast<double> (latencySamples) + static_cast<double> (swing);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        f.dry[c] = wholeRead (tapeDelay[c], tapeWrite, static_cast<uint64_t> (latencySamples));
+        tape[c] = fractionalRead (tapeDelay[c], tapeWrite, delay);
+    }
+    tapeWrite = tapeWrite + 1 == tapeDelay[0].size() ? 0 : tapeWrite + 1;
+}
+
+// 21: tape saturation with bias, a speed-dependent tone low-pass and an HF trim that restores
+// (or cuts) what the low-pass took.
+void ColourEngine::processSpoolin (Frame& f) noexcept
+{
+    const float* p = f.p;
+    float tape[2];
+    tapeTransport (f, p[3], tape);
+
+    const auto& d = drive (p[0]);
+    const float bias = 0.2f * p[2];
+    const float biasTanh = offsetTanh (bias, [] (float b) { return tanh (b); });
+    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (tanh (g * b + bias) - biasTanh) / root; };
+    const float k = pole (poleC, static_cast<double> (250.0f * p[1] + 7000.0f));
+    const float trim = cachedGain (gainA, p[4]) - 1.0f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float y = shape (c, tape[c], curve);
+        const float l = onePole (postC[c], y, k);
+        f.wet[c] = dcBlock (c, l + trim * (y - l));
+    }
+}
+
+// 22: mastering tape: soft tanh, a head bump below 90 Hz and a high trim above 6500 Hz.
+void ColourEngine::processTapford (Frame& f) noexcept
+{
+    const float* p = f.p;
+    const auto& d = drive (p[0]);
+    const float softness = p[3];
+    const float divisor = softness * d.rootG;
+    const auto curve = [g = d.g, softness, divisor] (float b) { return tanh (g * b * softness) / divisor; };
+    const float air = cachedGain (gainA, p[2]) - 1.0f;
+    const float bump = cachedGain (gainB, p[1]) - 1.0f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float y = shape (c, f.in[c], curve);
+        const float z = onePole (preA[c], y, pole90);
+        const float l = onePole (postC[c], y, pole6500);
+        f.wet[c] = dcBlock (c, y + air * (y - l) + bump * z);
+    }
+}
+
+// 23: cassette: age drives harder and narrows the bandwidth; hiss from the shared noise.
+void ColourEngine::processNimbrel (Frame& f) noexcept
+{
+    const float* p = f.p;
+    float tape[2];
+    tapeTransport (f, (p[1] + 0.3f) * p[3], tape);
+
+    const auto& d = drive (p[0]);
+    const float age = 1.0f + p[1];
+    const auto curve = [g = d.g, root = d.rootG, age] (float b) { return tanh (g * b * age) / root; };
+    const float k = pole (poleC, static_cast<double> ((1.0f - 0.4f * p[1]) * p[4]));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float y = shape (c, tape[c], curve);
+        const float l = onePole (postC[c], y, k);
+        const float n = noise();
+        f.wet[c] = dcBlock (c, l + n * p[2] * 0.003f);
+    }
+}
+
+} // namespace kyvsuite
