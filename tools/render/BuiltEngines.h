@@ -6,8 +6,8 @@ namespace kyvrender
 {
 
 // Which engines do real work in this code base. The others are placeholders that pass audio
-// through (colour, time) or render silence (instrument). Flip an entry here when its engine lands:
-// the renderer's MIDI path and the all-models benchmark both read this one place.
+// through (colour, time). Flip an entry here when its engine lands: the all-models benchmark
+// reads this one place.
 constexpr bool engineIsBuilt (kyvsuite::EngineKind kind) noexcept
 {
     switch (kind)
@@ -15,7 +15,7 @@ constexpr bool engineIsBuilt (kyvsuite::EngineKind kind) noexcept
         case kyvsuite::EngineKind::dynamics:   return true;
         case kyvsuite::EngineKind::colour:     return false;
         case kyvsuite::EngineKind::time:       return false;
-        case kyvsuite::EngineKind::instrument: return false;
+        case kyvsuite::EngineKind::instrument: return true;
     }
     return false;
 }

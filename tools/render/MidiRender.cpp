@@ -1,7 +1,6 @@
 #include "MidiRender.h"
 
 #include "AutomationSchedule.h"
-#include "BuiltEngines.h"
 #include "ProcessorSetup.h"
 #include "ProgressBar.h"
 #include "RenderFailure.h"
@@ -32,20 +31,17 @@ namespace
         for (int t = 0; t < midi.getNumTracks(); ++t)
             merged.addSequence (*midi.getTrack (t), 0.0);
         merged.sort();
+
+        // A header with zero ticks per quarter note (or zero SMPTE frames) gives times that are
+        // not numbers.
+        for (int e = 0; e < merged.getNumEvents(); ++e)
+            if (const double t = merged.getEventPointer (e)->message.getTimeStamp(); ! (t >= 0.0 && t < 1.0e9))
+                throw processingError ("cannot read '" + path + "': its time division is damaged");
         return merged;
     }
 } // namespace
 
 void renderMidi (const RenderOptions& options)
-{
-    if (! engineIsBuilt (kyvsuite::EngineKind::instrument))
-        throw processingError ("model " + std::to_string (options.modelId) + " ("
-                               + kyvsuite::describeModel (options.modelId).name
-                               + ") is an instrument, and no instrument engine is built yet");
-    renderMidiWithoutEngineCheck (options);
-}
-
-void renderMidiWithoutEngineCheck (const RenderOptions& options)
 {
     if (namesSameFile (options.midiPath, options.outputPath))
         throw usageError ("the output '" + options.outputPath + "' is the MIDI file; choose another output path");
