@@ -2,6 +2,8 @@
 // blocks of 512, measured as nanoseconds per stereo frame and as a real-time factor (seconds of
 // audio per second of CPU). Models whose engine is a placeholder are timed too (that is the
 // processor's own overhead) but reported in a separate table, never among the real figures.
+// Instruments are measured with 1, 8 and 16 notes held (the mono models sound one voice whatever
+// is held; the drum kit plays that many drum notes, struck again before their tails end).
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
@@ -66,7 +68,17 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
-void processModel (benchmark::State& state, int modelId)
+// The notes an instrument holds: a spread of pitches, or for the drum kit its mapped drum notes.
+juce::MidiBuffer heldNotes (int modelId, int count)
+{
+    static constexpr int drums[16] = { 36, 38, 42, 46, 49, 45, 47, 56, 37, 39, 41, 43, 48, 50, 51, 53 };
+    juce::MidiBuffer midi;
+    for (int k = 0; k < count; ++k)
+        midi.addEvent (juce::MidiMessage::noteOn (1, modelId == 61 ? drums[k] : 48 + 3 * k, (juce::uint8) 100), 0);
+    return midi;
+}
+
+void processModel (benchmark::State& state, int modelId, int notes)
 {
     kyvsuite::Processor processor (modelId);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -75,21 +87,24 @@ void processModel (benchmark::State& state, int modelId)
     const auto input = noiseInput();
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
+    const auto held = heldNotes (modelId, notes);
 
-    // Instruments hold a four-note chord for the whole measurement.
-    if (kyvsuite::isInstrumentId (modelId))
+    if (notes > 0)
     {
-        for (int note : { 48, 55, 60, 64 })
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        midi = held;
         processor.processBlock (block, midi);
     }
 
     int next = 0;
+    int blocksPlayed = 0;
     for (auto _ : state)
     {
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, next * blockSize, blockSize);
         next = (next + 1) % inputBlocks;
+        // Drum voices end with their tails (9 s at the defaults): strike them again every 5 s.
+        if (modelId == 61 && notes > 0 && ++blocksPlayed % 469 == 0)
+            midi = held;
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
@@ -103,7 +118,16 @@ struct Row
 {
     int modelId;
     std::string name, reason;
+    int notes = 0; // instruments: notes held
     double nsPerFrame = 0.0, realTime = 0.0;
+
+    std::string benchmarkName() const
+    {
+        std::string text = (reason.empty() ? "model/" : "placeholder/") + std::to_string (modelId) + "_" + name;
+        if (notes > 0)
+            text += "/notes:" + std::to_string (notes);
+        return text;
+    }
 };
 
 // Prints Google Benchmark's usual lines, then the two summary tables.
@@ -117,7 +141,7 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
             for (auto& row : rows)
-                if (juce::String (run.benchmark_name()).contains ("/" + juce::String (row.modelId) + "_"))
+                if (const auto name = run.benchmark_name(); name == row.benchmarkName() || name.rfind (row.benchmarkName() + "/", 0) == 0)
                 {
                     row.nsPerFrame = run.counters.at ("ns_per_frame");
                     row.realTime = run.counters.at ("x_realtime");
@@ -130,10 +154,11 @@ private:
 
 void printTable (const char* title, const std::vector<Row>& rows, bool placeholders)
 {
-    std::printf ("\n%s\n%4s  %-12s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
+    std::printf ("\n%s\n%4s  %-12s %5s %14s %14s%s\n", title, "id", "model", "notes", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
         if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
-            std::printf ("%4d  %-12s %14.1f %14.0f%s%s\n", row.modelId, row.name.c_str(), row.nsPerFrame, row.realTime,
+            std::printf ("%4d  %-12s %5s %14.1f %14.0f%s%s\n", row.modelId, row.name.c_str(),
+                         row.notes > 0 ? std::to_string (row.notes).c_str() : "", row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
 } // namespace
@@ -144,19 +169,22 @@ int main (int argc, char** argv)
 
     std::vector<Row> rows;
     for (int id = 2; id <= 62; ++id)
-        rows.push_back ({ id, kyvsuite::describeModel (id).name, placeholderReason (id) });
+    {
+        const auto reason = placeholderReason (id);
+        if (kyvsuite::isInstrumentId (id))
+            for (int notes : { 1, 8, 16 })
+                rows.push_back ({ id, kyvsuite::describeModel (id).name, reason, notes });
+        else
+            rows.push_back ({ id, kyvsuite::describeModel (id).name, reason });
+    }
 
     // Real engines first, placeholders after, each with a name that says which it is.
     for (bool placeholders : { false, true })
         for (const auto& row : rows)
             if (row.reason.empty() != placeholders)
-            {
-                const auto name = juce::String (placeholders ? "placeholder/" : "model/") + juce::String (row.modelId) + "_"
-                                  + juce::String (row.name);
-                benchmark::RegisterBenchmark (name.toRawUTF8(), processModel, row.modelId)
+                benchmark::RegisterBenchmark (row.benchmarkName().c_str(), processModel, row.modelId, row.notes)
                     ->MinTime (0.1)
                     ->Unit (benchmark::kMicrosecond);
-            }
 
     benchmark::Initialize (&argc, argv);
     TableReporter reporter (rows);

@@ -280,7 +280,7 @@ void InstrumentEngine::updateWheels() noexcept
             for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
                 wheelInUse[v.note + 12 + offset] = true;
 
-    const double bend = std::pow (2.0, pitchBend / 12.0);
+    const double bend = bendFactor (pitchBend, [] (double st) { return std::pow (2.0, st / 12.0); });
     const double limit = 0.45 * sampleRate;
     const double period = 1.0 / sampleRate;
     for (int i = 0; i < numWheels; ++i)
@@ -290,9 +290,10 @@ void InstrumentEngine::updateWheels() noexcept
             wheelSamples[i] = 0.0f;
         else if (wheelInUse[i])
             wheelSamples[i] = (float) std::sin (twoPi * wheelPhases[i]);
-        double phase = wheelPhases[i] + frequency * period;
-        phase -= std::floor (phase);
-        wheelPhases[i] = phase;
+        // floor only where the phase passed 1 (the same result, far fewer calls); the silent top
+        // wheels may step by more than a whole cycle.
+        const double phase = wheelPhases[i] + frequency * period;
+        wheelPhases[i] = phase >= 1.0 ? phase - std::floor (phase) : phase;
     }
 }
 
@@ -310,7 +311,8 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
     if (lfoIndex >= 0)
     {
         lfoPhase += (double) p[lfoIndex] / rate;
-        lfoPhase -= std::floor (lfoPhase);
+        if (lfoPhase >= 1.0)
+            lfoPhase -= std::floor (lfoPhase);
     }
 
     if (modelId == 60)
@@ -321,6 +323,15 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
     const float glideTime = mono ? p[modelId == 56 ? 11 : 8] : 0.0f;
     if (glideTime > 0.0f)
         glide = glideCoefficient (glideTime, [rate] (double g) { return 1.0 - std::exp (-1.0 / (g * rate)); });
+
+    // Scanyra's frame position is shared by all voices.
+    if (modelId == 58)
+    {
+        const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+        const double q = std::clamp (lfo * p[11] + p[6], 0.0, 1.0);
+        const double warp = warpExponent (p[7], [] (double w) { return std::pow (2.0, 2.0 * w - 1.0); });
+        scanPosition = 2.0 * std::pow (q, warp);
+    }
 
     // Drawbel's rotary placement is shared by all notes.
     const float organPan = modelId == 60 ? (float) (p[19] * 0.7 * std::sin (twoPi * lfoPhase)) : 0.0f;

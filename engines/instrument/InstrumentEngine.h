@@ -136,7 +136,8 @@ private:
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
     Memo scanLevels[numVoices];
     Memo kitPitch, kitNoiseCoefficient;
-    Memo lfoSine, vibratoFactor; // shared by all voices within a sample
+    Memo lfoSine, vibratoFactor, bendFactor, warpExponent; // shared by all voices within a sample
+    double scanPosition = 0.0; // Scanyra: 2 x the warped frame position of this sample
     // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine).
     bool wheelInUse[numWheels] {};
 };

@@ -153,9 +153,7 @@ float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, 
     const int family = std::min ((int) table, 1);
     const float familyBlend = table - (float) family;
 
-    const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
-    const double q = std::clamp (lfo * p[11] + p[6], 0.0, 1.0);
-    const double u = 2.0 * std::pow (q, std::pow (2.0, 2.0 * p[7] - 1.0));
+    const double u = scanPosition;
     const int frame = std::min ((int) u, 1);
     const float frameBlend = (float) (u - frame);
 

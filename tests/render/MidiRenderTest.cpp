@@ -28,6 +28,7 @@ protected:
             track.updateMatchedPairs();
             midi.addTrack (track);
         }
+        ASSERT_TRUE (target.deleteFile()); // the stream would append to an existing file
         juce::FileOutputStream out (target);
         ASSERT_TRUE (out.openedOk());
         ASSERT_TRUE (midi.writeTo (out, type));
@@ -135,12 +136,16 @@ TEST_F (MidiRender, DamagedMidiFilesFailAndWriteNothing)
 {
     const unsigned char zeroDivision[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0,
                                            'M', 'T', 'r', 'k', 0, 0, 0, 8, 0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00 };
+    const unsigned char smpteWithoutTicks[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0xE7, 0,
+                                                'M', 'T', 'r', 'k', 0, 0, 0, 8, 0x10, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00 };
     const unsigned char truncated[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 40, 0x00, 0x90 };
     const std::vector<juce::MemoryBlock> files = { juce::MemoryBlock ("not midi", 8), juce::MemoryBlock (zeroDivision, sizeof (zeroDivision)),
+                                                   juce::MemoryBlock (smpteWithoutTicks, sizeof (smpteWithoutTicks)),
                                                    juce::MemoryBlock (truncated, sizeof (truncated)), juce::MemoryBlock() };
     for (const auto& data : files)
     {
-        ASSERT_TRUE (file ("song.mid").replaceWithData (data.getData(), data.getSize()));
+        ASSERT_TRUE (file ("song.mid").replaceWithData (data.getData(), data.getSize())); // empty: no file at all
+        const auto before = folderContents();
         try
         {
             kyvrender::renderMidi (instrumentRender (55));
@@ -151,6 +156,6 @@ TEST_F (MidiRender, DamagedMidiFilesFailAndWriteNothing)
             EXPECT_EQ (failure.exitCode, kyvrender::exitFailure);
             EXPECT_TRUE (juce::String (failure.what()).contains ("song.mid")) << failure.what();
         }
-        EXPECT_EQ (folderContents(), juce::StringArray { "song.mid" });
+        EXPECT_EQ (folderContents(), before);
     }
 }

@@ -25,6 +25,9 @@ namespace
         juce::MidiFile midi;
         if (! in.openedOk() || ! midi.readFrom (in))
             throw processingError ("cannot read '" + path + "': not a readable standard MIDI file");
+        // Zero ticks per quarter note would leave every time in ticks.
+        if (midi.getTimeFormat() == 0)
+            throw processingError ("cannot read '" + path + "': its time division is damaged");
 
         midi.convertTimestampTicksToSeconds();
         juce::MidiMessageSequence merged;
@@ -32,8 +35,7 @@ namespace
             merged.addSequence (*midi.getTrack (t), 0.0);
         merged.sort();
 
-        // A header with zero ticks per quarter note (or zero SMPTE frames) gives times that are
-        // not numbers.
+        // A SMPTE division with zero ticks per frame gives times that are not numbers.
         for (int e = 0; e < merged.getNumEvents(); ++e)
             if (const double t = merged.getEventPointer (e)->message.getTimeStamp(); ! (t >= 0.0 && t < 1.0e9))
                 throw processingError ("cannot read '" + path + "': its time division is damaged");
