@@ -53,6 +53,9 @@ void InstrumentEngine::prepare (double rate, int) noexcept
     std::fill (std::begin (wheelPhases), std::end (wheelPhases), 0.0);
     outputSmoothing[0] = outputSmoothing[1] = 0.0f;
     noiseState = 6464791u;
+    // The shared LFO restarts too, so the same notes after any prepare render the same audio (a
+    // host preparing again before an offline bounce gets the bounce it got before).
+    lfoPhase = 0.0;
 
     for (int i = 0; i < numWheels; ++i)
         wheelFrequencies[i] = 440.0 * std::pow (2.0, (double) (i - 12 - 69) / 12.0);

@@ -292,15 +292,19 @@ TEST (InstrumentVoices, ResetFreesEverythingAtOnceAndPrepareStartsClean)
     synth.engine.noteOff (50);
     EXPECT_FALSE (synth.engine.voices[0].gate);
 
-    // Two prepares in a row give the same output as one.
-    Instrument once (57), twice (57);
-    twice.engine.pitchBend = 3.0;
-    twice.engine.noteOn (60, 1.0f);
-    twice.render (0.1);
-    twice.engine.prepare (48000.0, 512);
-    for (auto* s : { &once, &twice })
-        s->engine.noteOn (60, 1.0f);
-    EXPECT_EQ (once.render (0.1).left, twice.render (0.1).left);
+    // A prepare after playing gives the same output as the first prepare (LFO, wheels, noise,
+    // bend and smoothing all start again).
+    for (int id = 55; id <= 62; ++id)
+    {
+        Instrument once (id), twice (id);
+        twice.engine.pitchBend = 3.0;
+        twice.engine.noteOn (id == 61 ? 38 : 60, 1.0f);
+        twice.render (0.3);
+        twice.engine.prepare (48000.0, 512);
+        for (auto* s : { &once, &twice })
+            s->engine.noteOn (id == 61 ? 38 : 60, 1.0f);
+        EXPECT_EQ (once.render (0.1).left, twice.render (0.1).left) << id;
+    }
 
     // Unusable rates fall back to 48 kHz.
     for (double rate : { 0.0, -44100.0, 7999.0, (double) NAN, (double) INFINITY })
