@@ -283,20 +283,47 @@ void InstrumentEngine::updateWheels() noexcept
             for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
                 wheelInUse[v.note + 12 + offset] = true;
 
-    const double bend = bendFactor (pitchBend, [] (double st) { return std::pow (2.0, st / 12.0); });
-    const double limit = 0.45 * sampleRate;
-    const double period = 1.0 / sampleRate;
-    for (int i = 0; i < numWheels; ++i)
+    // Each wheel's step (frequency x bend / rate) and silence change only with the bend or the rate.
+    if (! (pitchBend == wheelStepBend && sampleRate == wheelStepRate))
     {
-        const double frequency = wheelFrequencies[i] * bend;
-        if (frequency >= limit)
+        const double bend = std::pow (2.0, pitchBend / 12.0);
+        const double limit = 0.45 * sampleRate;
+        const double period = 1.0 / sampleRate;
+        wheelStepsBelowOne = true;
+        for (int i = 0; i < numWheels; ++i)
+        {
+            const double frequency = wheelFrequencies[i] * bend;
+            wheelSilent[i] = frequency >= limit;
+            wheelSteps[i] = frequency * period;
+            wheelStepsBelowOne = wheelStepsBelowOne && wheelSteps[i] < 1.0;
+        }
+        wheelStepBend = pitchBend;
+        wheelStepRate = sampleRate;
+    }
+
+    for (int i = 0; i < numWheels; ++i)
+        if (wheelSilent[i])
             wheelSamples[i] = 0.0f;
         else if (wheelInUse[i])
             wheelSamples[i] = (float) std::sin (twoPi * wheelPhases[i]);
-        // floor only where the phase passed 1 (the same result, far fewer calls); the silent top
-        // wheels may step by more than a whole cycle.
-        const double phase = wheelPhases[i] + frequency * period;
-        wheelPhases[i] = phase >= 1.0 ? phase - std::floor (phase) : phase;
+
+    if (wheelStepsBelowOne)
+    {
+        // A phase below 2 wraps by subtracting 1: exactly phase - floor (phase), in a loop the
+        // compiler vectorises.
+        for (int i = 0; i < numWheels; ++i)
+        {
+            const double phase = wheelPhases[i] + wheelSteps[i];
+            wheelPhases[i] = phase >= 1.0 ? phase - 1.0 : phase;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numWheels; ++i)
+        {
+            const double phase = wheelPhases[i] + wheelSteps[i];
+            wheelPhases[i] = phase >= 1.0 ? phase - std::floor (phase) : phase;
+        }
     }
 }
 
@@ -308,7 +335,26 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
 
     float p[maxParameters];
     sanitise (values, p);
+    renderFrame (left, right, p);
+}
 
+void InstrumentEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
+{
+    if (! prepared || descriptor.count == 0)
+    {
+        std::fill (left, left + numFrames, 0.0f);
+        std::fill (right, right + numFrames, 0.0f);
+        return;
+    }
+
+    float p[maxParameters];
+    sanitise (values, p);
+    for (int i = 0; i < numFrames; ++i)
+        renderFrame (left[i], right[i], p);
+}
+
+void InstrumentEngine::renderFrame (float& left, float& right, const float* p) noexcept
+{
     const double rate = sampleRate;
     const int lfoIndex = lfoRateIndex (modelId);
     if (lfoIndex >= 0)

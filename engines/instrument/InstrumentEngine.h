@@ -59,6 +59,8 @@ public:
     // Writes one stereo frame (the incoming samples are ignored); values are the parameters in
     // descriptor order, or null for the defaults.
     void process (float& left, float& right, const float* values) noexcept;
+    // Frames whose values stay the same: exactly process on each frame, values limited once.
+    void processBlock (float* left, float* right, int numFrames, const float* values) noexcept;
     // Any integer is accepted: notes outside 0 to 127 are ignored.
     void noteOn (int note, float velocity) noexcept;
     void noteOff (int note) noexcept;
@@ -108,6 +110,7 @@ public:
 private:
     // The values of one sample, limited to the catalogue ranges.
     void sanitise (const float* values, float* p) const noexcept;
+    void renderFrame (float& left, float& right, const float* p) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
     void updateWheels() noexcept;
@@ -136,10 +139,15 @@ private:
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
     Memo scanLevels[numVoices];
     Memo kitPitch, kitNoiseCoefficient;
-    Memo lfoSine, vibratoFactor, bendFactor, warpExponent; // shared by all voices within a sample
+    Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     double scanPosition = 0.0; // Scanyra: 2 x the warped frame position of this sample
     // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine).
     bool wheelInUse[numWheels] {};
+    // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
+    double wheelSteps[numWheels] {};
+    bool wheelSilent[numWheels] {};
+    bool wheelStepsBelowOne = true;
+    double wheelStepBend = NAN, wheelStepRate = NAN;
 };
 
 } // namespace kyvsuite
