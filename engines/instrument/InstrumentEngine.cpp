@@ -289,13 +289,14 @@ void InstrumentEngine::updateWheels() noexcept
         const double bend = std::pow (2.0, pitchBend / 12.0);
         const double limit = 0.45 * sampleRate;
         const double period = 1.0 / sampleRate;
-        wheelStepsBelowOne = true;
-        for (int i = 0; i < numWheels; ++i)
+        firstWholeStepWheel = numWheels;
+        for (int i = numWheels; --i >= 0;)
         {
             const double frequency = wheelFrequencies[i] * bend;
             wheelSilent[i] = frequency >= limit;
             wheelSteps[i] = frequency * period;
-            wheelStepsBelowOne = wheelStepsBelowOne && wheelSteps[i] < 1.0;
+            if (wheelSteps[i] >= 1.0)
+                firstWholeStepWheel = i; // the wheels rise in frequency: all above step as far
         }
         wheelStepBend = pitchBend;
         wheelStepRate = sampleRate;
@@ -307,23 +308,18 @@ void InstrumentEngine::updateWheels() noexcept
         else if (wheelInUse[i])
             wheelSamples[i] = (float) std::sin (twoPi * wheelPhases[i]);
 
-    if (wheelStepsBelowOne)
+    // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
+    // phase - floor (phase), in a loop the compiler vectorises. Only silent wheels near the top,
+    // at low rates or high bends, step further.
+    for (int i = 0; i < firstWholeStepWheel; ++i)
     {
-        // A phase below 2 wraps by subtracting 1: exactly phase - floor (phase), in a loop the
-        // compiler vectorises.
-        for (int i = 0; i < numWheels; ++i)
-        {
-            const double phase = wheelPhases[i] + wheelSteps[i];
-            wheelPhases[i] = phase >= 1.0 ? phase - 1.0 : phase;
-        }
+        const double phase = wheelPhases[i] + wheelSteps[i];
+        wheelPhases[i] = phase >= 1.0 ? phase - 1.0 : phase;
     }
-    else
+    for (int i = firstWholeStepWheel; i < numWheels; ++i)
     {
-        for (int i = 0; i < numWheels; ++i)
-        {
-            const double phase = wheelPhases[i] + wheelSteps[i];
-            wheelPhases[i] = phase >= 1.0 ? phase - std::floor (phase) : phase;
-        }
+        const double phase = wheelPhases[i] + wheelSteps[i];
+        wheelPhases[i] = phase - std::floor (phase);
     }
 }
 

@@ -146,7 +146,7 @@ private:
     // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
     double wheelSteps[numWheels] {};
     bool wheelSilent[numWheels] {};
-    bool wheelStepsBelowOne = true;
+    int firstWholeStepWheel = numWheels; // wheels from here on step a cycle or more per sample
     double wheelStepBend = NAN, wheelStepRate = NAN;
 };
 
