@@ -210,9 +210,9 @@ void InstrumentEngine::sanitise (const float* values, float* p) const noexcept
     const float* source = values != nullptr ? values : fallbackValues;
     for (int k = 0; k < descriptor.count; ++k)
     {
-        const auto& spec = descriptor.params[k];
+        const auto& parameter = descriptor.params[k];
         const float x = source[k];
-        p[k] = std::isfinite (x) ? std::clamp (x, spec.minimum, spec.maximum) : spec.defaultValue;
+        p[k] = std::isfinite (x) ? std::clamp (x, parameter.minimum, parameter.maximum) : parameter.defaultValue;
     }
 }
 
@@ -314,7 +314,7 @@ void InstrumentEngine::updateWheels() noexcept
     for (int i = 0; i < firstWholeStepWheel; ++i)
     {
         const double phase = wheelPhases[i] + wheelSteps[i];
-        wheelPhases[i] = phase >= 1.0 ? phase - 1.0 : phase;
+        wheelPhases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
     }
     for (int i = firstWholeStepWheel; i < numWheels; ++i)
     {
