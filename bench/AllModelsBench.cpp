@@ -5,7 +5,9 @@
 // Most real models run a second time at a busy setting, as "busy/<id>_<name>": colour models driven
 // (their first parameter, the drive, at 80 percent of its range); the others with any Size, Decay,
 // Feedback, Depth, Fast, Drive, Shape or Detune control at its maximum (the longest lines, the
-// most ringing, the busiest modulation).
+// most ringing, the busiest modulation). Instruments are measured with 1, 8 and 16 notes held
+// (the mono models sound one voice whatever is held; the drum kit plays that many drum notes,
+// struck again before their tails end).
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
@@ -94,7 +96,17 @@ bool setBusy (kyvsuite::Processor& processor, int modelId)
     return any;
 }
 
-void processModel (benchmark::State& state, int modelId, bool busy)
+// The notes an instrument holds: a spread of pitches, or for the drum kit its mapped drum notes.
+juce::MidiBuffer heldNotes (int modelId, int count)
+{
+    static constexpr int drums[16] = { 36, 38, 42, 46, 49, 45, 47, 56, 37, 39, 41, 43, 48, 50, 51, 53 };
+    juce::MidiBuffer midi;
+    for (int k = 0; k < count; ++k)
+        midi.addEvent (juce::MidiMessage::noteOn (1, modelId == 61 ? drums[k] : 48 + 3 * k, (juce::uint8) 100), 0);
+    return midi;
+}
+
+void processModel (benchmark::State& state, int modelId, bool busy, int notes)
 {
     kyvsuite::Processor processor (modelId);
     if (busy)
@@ -105,21 +117,24 @@ void processModel (benchmark::State& state, int modelId, bool busy)
     const auto input = noiseInput();
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
+    const auto held = heldNotes (modelId, notes);
 
-    // Instruments hold a four-note chord for the whole measurement.
-    if (kyvsuite::isInstrumentId (modelId))
+    if (notes > 0)
     {
-        for (int note : { 48, 55, 60, 64 })
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        midi = held;
         processor.processBlock (block, midi);
     }
 
     int next = 0;
+    int blocksPlayed = 0;
     for (auto _ : state)
     {
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, next * blockSize, blockSize);
         next = (next + 1) % inputBlocks;
+        // Drum voices end with their tails (9 s at the defaults): strike them again every 5 s.
+        if (modelId == 61 && notes > 0 && ++blocksPlayed % 469 == 0)
+            midi = held;
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
@@ -134,12 +149,16 @@ struct Row
     int modelId;
     std::string name, reason;
     bool busy = false;
+    int notes = 0; // instruments: notes held
     double nsPerFrame = 0.0, realTime = 0.0;
 
     juce::String benchmarkName() const
     {
-        return juce::String (! reason.empty() ? "placeholder/" : (busy ? "busy/" : "model/")) + juce::String (modelId) + "_"
-               + juce::String (name);
+        auto text = juce::String (! reason.empty() ? "placeholder/" : (busy ? "busy/" : "model/")) + juce::String (modelId) + "_"
+                    + juce::String (name);
+        if (notes > 0)
+            text << "/notes:" << notes;
+        return text;
     }
 };
 
@@ -167,10 +186,11 @@ private:
 
 void printTable (const char* title, const std::vector<Row>& rows, bool placeholders)
 {
-    std::printf ("\n%s\n%4s  %-22s %14s %14s%s\n", title, "id", "model", "ns/frame", "x real time", placeholders ? "  why" : "");
+    std::printf ("\n%s\n%4s  %-22s %5s %14s %14s%s\n", title, "id", "model", "notes", "ns/frame", "x real time", placeholders ? "  why" : "");
     for (const auto& row : rows)
         if (row.reason.empty() != placeholders && row.nsPerFrame > 0.0) // rows left out by --benchmark_filter stay out
-            std::printf ("%4d  %-22s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.busy ? " (busy)" : "")).c_str(), row.nsPerFrame, row.realTime,
+            std::printf ("%4d  %-22s %5s %14.1f %14.0f%s%s\n", row.modelId, (row.name + (row.busy ? " (busy)" : "")).c_str(),
+                         row.notes > 0 ? std::to_string (row.notes).c_str() : "", row.nsPerFrame, row.realTime,
                          placeholders ? "  " : "", row.reason.c_str());
 }
 } // namespace
@@ -182,28 +202,35 @@ int main (int argc, char** argv)
     std::vector<Row> rows;
     for (int id = 2; id <= 62; ++id)
     {
-        rows.push_back ({ id, kyvsuite::describeModel (id).name, placeholderReason (id) });
+        const auto name = kyvsuite::describeModel (id).name;
+        const auto reason = placeholderReason (id);
+        if (kyvsuite::isInstrumentId (id))
+        {
+            for (int notes : { 1, 8, 16 })
+                rows.push_back ({ id, name, reason, false, notes });
+            continue;
+        }
+        rows.push_back ({ id, name, reason });
         kyvsuite::Processor probe (id);
-        if (rows.back().reason.empty() && setBusy (probe, id))
-            rows.push_back ({ id, rows.back().name, {}, true });
+        if (reason.empty() && setBusy (probe, id))
+            rows.push_back ({ id, name, {}, true });
     }
 
     // Real engines first, placeholders after, each with a name that says which it is.
     for (bool placeholders : { false, true })
         for (const auto& row : rows)
             if (row.reason.empty() != placeholders)
-            {
-                benchmark::RegisterBenchmark (row.benchmarkName().toRawUTF8(), processModel, row.modelId, row.busy)
+                benchmark::RegisterBenchmark (row.benchmarkName().toRawUTF8(), processModel, row.modelId, row.busy, row.notes)
                     ->MinTime (0.1)
                     ->Unit (benchmark::kMicrosecond);
-            }
 
     benchmark::Initialize (&argc, argv);
     TableReporter reporter (rows);
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, -12 dBFS noise; defaults, and busy where the model has such a setting):", rows, false);
+    printTable ("Models with a working engine (stereo, 48 kHz, blocks of 512, -12 dBFS noise; defaults, busy where the model "
+                "has such a setting, instruments with 1, 8 and 16 notes):", rows, false);
     printTable ("Placeholders (processor overhead only, not an engine's cost):", rows, true);
     return 0;
 }

@@ -63,7 +63,7 @@ concept PlaysNotes = requires (T e) {
     e.noteOn (60, 1.0f);
     e.noteOff (60);
     e.allNotesOff();
-    e.pitchBendSemitones = 0.0;
+    e.pitchBend = 0.0;
 };
 
 template <typename T>
@@ -132,7 +132,7 @@ public:
         {
             double s = semitones;
             if (! (s == s) || s - s != 0.0) s = 0.0; // NaN or infinity
-            engine.pitchBendSemitones = s < -48.0 ? -48.0 : (s > 48.0 ? 48.0 : s);
+            engine.pitchBend = s < -48.0 ? -48.0 : (s > 48.0 ? 48.0 : s);
         }
     }
 

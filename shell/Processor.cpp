@@ -259,6 +259,11 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
 void Processor::handleMidiEvent (const juce::MidiMessage& m) noexcept
 {
+    // A damaged file or a host can hand over data bytes above 127 (note 200 reads as 200): such a
+    // note reaches neither the note tables nor the engine.
+    if ((m.isNoteOn() || m.isNoteOff()) && ! juce::isPositiveAndBelow (m.getNoteNumber(), 128))
+        return;
+
     if (m.isNoteOn())
     {
         const int n = m.getNoteNumber();
@@ -284,7 +289,9 @@ void Processor::handleMidiEvent (const juce::MidiMessage& m) noexcept
     }
     else if (m.isPitchWheel())
     {
-        engine->pitchBend (((float) (m.getPitchWheelValue() - 8192) * (1.0f / 8192.0f)) * 2.0f);
+        // The 14-bit range; damaged data bytes could otherwise read as up to 32895.
+        const int value = std::min (m.getPitchWheelValue(), 16383);
+        engine->pitchBend (((float) (value - 8192) * (1.0f / 8192.0f)) * 2.0f);
     }
     else if (m.isControllerOfType (64))
     {

@@ -2,25 +2,152 @@
 
 #include "InstrumentCatalogue.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace kyvsuite
 {
 
-// MIDI instruments (ids 55 to 62).
-// NOT BUILT YET: a placeholder that renders silence; it accepts the note calls and keeps the bend.
+// One voice of the pool. Every field is cleared when the voice starts or is freed.
+struct InstrumentVoice
+{
+    int note = -1;       // MIDI note; -1 while the voice is free
+    int stage = 0;       // envelope stage: 1 attack, 2 decay, 3 sustain, 4 release
+    int drumKind = 0;    // Kitrix only
+    bool gate = false;   // key is down
+    uint64_t stamp = 0;  // noteCounter when the voice was (re)started; larger is newer
+    double pitch = 60.0; // MIDI note number, fractional while gliding
+    double age = 0.0;    // seconds since the voice started
+    float velocity = 0.0f;
+    float level = 0.0f;  // amplitude envelope
+    float feedback = 0.0f; // Operix: last output of operator 4
+    float filterBand = 0.0f, filterLow = 0.0f; // state-variable filter integrators
+    float noiseLow = 0.0f; // Kitrix: low-passed noise
+    double phases[6] {};
+
+    bool isFree() const noexcept { return note < 0; }
+};
+
+// A pure function of one input, evaluated again only when the input changes. The result for an
+// input is always the same, so skipping the evaluation changes no output.
+struct Memo
+{
+    double input = NAN;
+    double output = 0.0;
+
+    template <typename Function>
+    double operator() (double x, Function&& f) noexcept
+    {
+        if (! (x == input))
+        {
+            input = x;
+            output = f (x);
+        }
+        return output;
+    }
+};
+
+// The eight MIDI instruments (ids 55 to 62). All storage is inline: the adaptor owns the engine
+// by value and nothing here touches the heap, so note calls and processing are real-time safe.
+// Any other id stays silent.
 class InstrumentEngine
 {
 public:
-    explicit InstrumentEngine (int id) noexcept : modelId (id) { fillInstrumentDescriptor (descriptor, id); }
+    explicit InstrumentEngine (int id) noexcept;
 
-    void prepare (double, int) {}
-    void process (float& left, float& right, const float*) noexcept { left = right = 0.0f; }
-    void noteOn (int, float) noexcept {}
-    void noteOff (int) noexcept {}
-    void allNotesOff() noexcept {}
+    void prepare (double rate, int maximumBlockSize) noexcept;
+    // Writes one stereo frame (the incoming samples are ignored); values are the parameters in
+    // descriptor order, or null for the defaults.
+    void process (float& left, float& right, const float* values) noexcept;
+    // Frames whose values stay the same: exactly process on each frame, values limited once.
+    void processBlock (float* left, float* right, int numFrames, const float* values) noexcept;
+    // Any integer is accepted: notes outside 0 to 127 are ignored.
+    void noteOn (int note, float velocity) noexcept;
+    void noteOff (int note) noexcept;
+    // All voices freed at once, without a release.
+    void allNotesOff() noexcept;
+
+    static constexpr int numVoices = 16;
+    static constexpr int numWheels = 176;
+    static constexpr int tableSize = 1024;
+    static constexpr int tableLevels = 8;
+
+    bool isMono() const noexcept { return modelId == 56 || modelId == 62; }
 
     int modelId;
+    double sampleRate = 48000.0;
+    double pitchBend = 0.0; // semitones, stored by the adaptor already limited to -48 .. 48
+    double lfoPhase = 0.0;
+    bool prepared = false;
+    uint64_t noteCounter = 0;
+    uint32_t noiseState = 6464791u;
+    InstrumentVoice voices[numVoices] {};
+    uint64_t keyStamps[128] {};
+    float keyVelocities[128] {};
     ModelDescriptor descriptor;
-    double pitchBendSemitones = 0.0;
+    float fallbackValues[maxParameters] {};
+    // Scanyra: family x frame x level, one cycle plus a guard sample equal to sample 0.
+    float wavetables[3][3][tableLevels][tableSize + 1] {};
+    double wheelPhases[numWheels] {};
+    double wheelFrequencies[numWheels] {};
+    float wheelSamples[numWheels] {};
+    float outputSmoothing[2] {};
+
+    // Uniform in -1 .. 1; every draw advances the shared state once.
+    float noise() noexcept
+    {
+        uint32_t x = noiseState;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        noiseState = x;
+        return (float) (x >> 8) * 1.192093e-07f - 1.0f;
+    }
+
+    // Drum kind of a Kitrix note, -1 for notes that make no sound.
+    static int drumKindForNote (int note) noexcept;
+
+private:
+    // The values of one sample, limited to the catalogue ranges.
+    void sanitise (const float* values, float* p) const noexcept;
+    void renderFrame (float& left, float& right, const float* p) noexcept;
+    void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
+    InstrumentVoice& allocateVoice (int note) noexcept;
+    void updateWheels() noexcept;
+    // Advances the voice's envelope; false once the voice has been freed in its release.
+    bool advanceEnvelope (InstrumentVoice& v, const float* p) noexcept;
+    // 440 Hz * 2^((pitch - 69) / 12), limited to 0.44 x rate.
+    double voiceFrequency (int index, double pitch) noexcept;
+    // Low-pass output of the voice's zero-delay-feedback state-variable filter.
+    float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
+    void buildWavetables() noexcept;
+    void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
+
+    // Voice sample and stereo position (-1 .. 1) of each model.
+    float polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
+    float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
+    float operix (InstrumentVoice& v, const float* p, double f) noexcept;
+    float scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept;
+    float tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
+    float drawbel (InstrumentVoice& v, const float* p) noexcept;
+    // The drum sample before velocity; frees the voice when its tail has ended.
+    float kitrix (InstrumentVoice& v, const float* p) noexcept;
+    float lowdrop (InstrumentVoice& v, const float* p, double f) noexcept;
+
+    // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.
+    Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
+    Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
+    Memo scanLevels[numVoices];
+    Memo kitPitch, kitNoiseCoefficient;
+    Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
+    double scanPosition = 0.0; // Scanyra: 2 x the warped frame position of this sample
+    // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine).
+    bool wheelInUse[numWheels] {};
+    // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
+    double wheelSteps[numWheels] {};
+    bool wheelSilent[numWheels] {};
+    int firstWholeStepWheel = numWheels; // wheels from here on step a cycle or more per sample
+    double wheelStepBend = NAN, wheelStepRate = NAN;
 };
 
 } // namespace kyvsuite

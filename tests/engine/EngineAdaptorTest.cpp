@@ -64,7 +64,7 @@ TEST (EngineAdaptor, PitchBendIsSanitisedForInstruments)
     for (const auto& [in, stored] : cases)
     {
         m.pitchBend (in);
-        EXPECT_EQ (m.engine.pitchBendSemitones, stored) << in;
+        EXPECT_EQ (m.engine.pitchBend, stored) << in;
     }
 }
 

@@ -16,9 +16,13 @@ inline void setParameter (kyvsuite::Processor& p, const char* id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-// Runs the whole signal through the processor in blocks of the given sizes (cycled).
+// MIDI events at absolute sample positions of a render.
+using TimedMidi = std::vector<std::pair<int, juce::MidiMessage>>;
+
+// Runs the whole signal through the processor in blocks of the given sizes (cycled), each block
+// with the events that fall inside it.
 inline std::vector<std::vector<float>> render (kyvsuite::Processor& p, const std::vector<std::vector<float>>& input,
-                                               const std::vector<int>& blockSizes)
+                                               const std::vector<int>& blockSizes, const TimedMidi& events = {})
 {
     const int channels = (int) input.size();
     const int total = (int) input[0].size();
@@ -33,6 +37,9 @@ inline std::vector<std::vector<float>> render (kyvsuite::Processor& p, const std
         for (int c = 0; c < channels; ++c)
             ptrs.push_back (out[(size_t) c].data() + start);
         juce::AudioBuffer<float> block (ptrs.data(), channels, n);
+        for (const auto& [frame, message] : events)
+            if (frame >= start && frame < start + n)
+                midi.addEvent (message, frame - start);
         p.processBlock (block, midi);
         start += n;
     }

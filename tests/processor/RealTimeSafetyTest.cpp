@@ -52,7 +52,7 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
     // Effects of every engine and the fallbacks; instruments share the keyboard state's own lock
     // with the on-screen keyboard, so only allocation is checked for them.
     for (int id : { 14, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 52, 54, 31, 32,
-                    33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 53, 55 })
+                    33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 53, 55, 56, 57, 58, 59, 60, 61, 62 })
     {
         Processor p (id);
         p.prepareToPlay (48000.0, 512);
@@ -68,8 +68,15 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
             {
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, signal[(size_t) c].data(), 512);
+                // Notes start and stop (drum notes among them), bend and hit the pedal, so voices
+                // are stolen and released while counted.
                 if (isInstrumentId (id))
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), i);
+                {
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (i * 7) % 40, (juce::uint8) 100), i);
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (i * 5) % 40), 200 + i);
+                    midi.addEvent (juce::MidiMessage::pitchWheel (1, (i * 997) % 16384), 300);
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, (i % 4) * 40), 400);
+                }
                 p.processBlock (block, midi);
                 // A host moves parameters from its own thread: not part of what is counted.
                 counting = false;

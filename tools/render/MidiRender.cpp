@@ -1,7 +1,6 @@
 #include "MidiRender.h"
 
 #include "AutomationSchedule.h"
-#include "BuiltEngines.h"
 #include "ProcessorSetup.h"
 #include "ProgressBar.h"
 #include "RenderFailure.h"
@@ -26,26 +25,25 @@ namespace
         juce::MidiFile midi;
         if (! in.openedOk() || ! midi.readFrom (in))
             throw processingError ("cannot read '" + path + "': not a readable standard MIDI file");
+        // Zero ticks per quarter note would leave every time in ticks.
+        if (midi.getTimeFormat() == 0)
+            throw processingError ("cannot read '" + path + "': its time division is damaged");
 
         midi.convertTimestampTicksToSeconds();
         juce::MidiMessageSequence merged;
         for (int t = 0; t < midi.getNumTracks(); ++t)
             merged.addSequence (*midi.getTrack (t), 0.0);
         merged.sort();
+
+        // A SMPTE division with zero ticks per frame gives times that are not numbers.
+        for (int e = 0; e < merged.getNumEvents(); ++e)
+            if (const double t = merged.getEventPointer (e)->message.getTimeStamp(); ! (t >= 0.0 && t < 1.0e9))
+                throw processingError ("cannot read '" + path + "': its time division is damaged");
         return merged;
     }
 } // namespace
 
 void renderMidi (const RenderOptions& options)
-{
-    if (! engineIsBuilt (kyvsuite::EngineKind::instrument))
-        throw processingError ("model " + std::to_string (options.modelId) + " ("
-                               + kyvsuite::describeModel (options.modelId).name
-                               + ") is an instrument, and no instrument engine is built yet");
-    renderMidiWithoutEngineCheck (options);
-}
-
-void renderMidiWithoutEngineCheck (const RenderOptions& options)
 {
     if (namesSameFile (options.midiPath, options.outputPath))
         throw usageError ("the output '" + options.outputPath + "' is the MIDI file; choose another output path");

@@ -1,0 +1,446 @@
+#include "InstrumentEngine.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kyvsuite
+{
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+
+    bool isFinite (double x) noexcept { return x - x == 0.0; }
+
+    // Constant-power placement of one voice.
+    void place (float s, float pan, float& left, float& right) noexcept
+    {
+        left += s * std::sqrt ((1.0f - pan) * 0.5f);
+        right += s * std::sqrt ((1.0f + pan) * 0.5f);
+    }
+
+    // The shared LFO's rate parameter of each model, or -1 for models without one.
+    int lfoRateIndex (int modelId) noexcept
+    {
+        switch (modelId)
+        {
+            case 55: return 12; // lforate
+            case 58: return 10; // scanrate
+            case 59: return 8;  // tremrate
+            case 60: return 18; // rotary
+            default: return -1;
+        }
+    }
+} // namespace
+
+InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id)
+{
+    fillInstrumentDescriptor (descriptor, id);
+    for (int k = 0; k < descriptor.count; ++k)
+        fallbackValues[k] = descriptor.params[k].defaultValue;
+}
+
+void InstrumentEngine::prepare (double rate, int) noexcept
+{
+    sampleRate = (isFinite (rate) && rate >= 8000.0) ? rate : 48000.0;
+
+    for (auto& v : voices)
+        clearVoice (v);
+    std::fill (std::begin (keyStamps), std::end (keyStamps), 0);
+    std::fill (std::begin (keyVelocities), std::end (keyVelocities), 0.0f);
+    pitchBend = 0.0;
+    noteCounter = 0;
+    std::fill (std::begin (wheelPhases), std::end (wheelPhases), 0.0);
+    outputSmoothing[0] = outputSmoothing[1] = 0.0f;
+    noiseState = 6464791u;
+    // The shared LFO restarts too, so the same notes after any prepare render the same audio (a
+    // host preparing again before an offline bounce gets the bounce it got before).
+    lfoPhase = 0.0;
+
+    for (int i = 0; i < numWheels; ++i)
+        wheelFrequencies[i] = 440.0 * std::pow (2.0, (double) (i - 12 - 69) / 12.0);
+
+    // Coefficients that depend on the rate are evaluated afresh.
+    for (Memo* m : { &attackStep, &decayCoefficient, &releaseCoefficient, &glideCoefficient, &kitNoiseCoefficient })
+        *m = Memo {};
+    for (auto& m : filterGains)
+        m = Memo {};
+    for (auto& m : scanLevels)
+        m = Memo {};
+
+    if (modelId == 58)
+        buildWavetables();
+
+    prepared = true;
+}
+
+void InstrumentEngine::allNotesOff() noexcept
+{
+    for (auto& v : voices)
+        clearVoice (v);
+    std::fill (std::begin (keyStamps), std::end (keyStamps), 0);
+    std::fill (std::begin (keyVelocities), std::end (keyVelocities), 0.0f);
+    noteCounter = 0;
+    outputSmoothing[0] = outputSmoothing[1] = 0.0f;
+}
+
+int InstrumentEngine::drumKindForNote (int note) noexcept
+{
+    static constexpr int kinds[25] = { 0, 0, 1, 1, 4, 1, 5, 2, 5, 2, 5, 3, 5, 5, 6, 5, 6, 6, 6, -1, 6, 7, 6, -1, 6 };
+    return (note >= 35 && note <= 59) ? kinds[note - 35] : -1;
+}
+
+void InstrumentEngine::startVoice (InstrumentVoice& v, int note, float velocity) noexcept
+{
+    clearVoice (v);
+    v.note = note;
+    v.gate = true;
+    v.stage = 1;
+    v.velocity = velocity;
+    v.pitch = note;
+    v.stamp = ++noteCounter;
+    v.drumKind = modelId == 61 ? drumKindForNote (note) : 0;
+}
+
+InstrumentVoice& InstrumentEngine::allocateVoice (int note) noexcept
+{
+    for (auto& v : voices)
+        if (v.note == note)
+            return v;
+    for (auto& v : voices)
+        if (v.isFree())
+            return v;
+
+    // Steal: a released voice before a held one, then the oldest; the earlier voice on a tie.
+    InstrumentVoice* victim = &voices[0];
+    for (auto& v : voices)
+    {
+        const bool better = v.gate != victim->gate ? ! v.gate : v.stamp < victim->stamp;
+        if (better)
+            victim = &v;
+    }
+    return *victim;
+}
+
+void InstrumentEngine::noteOn (int note, float velocity) noexcept
+{
+    if (note < 0 || note > 127 || ! std::isfinite (velocity))
+        return;
+    if (velocity <= 0.0f)
+    {
+        noteOff (note);
+        return;
+    }
+    velocity = std::min (velocity, 1.0f);
+
+    if (isMono())
+    {
+        keyStamps[note] = ++noteCounter;
+        keyVelocities[note] = velocity;
+        auto& v = voices[0];
+        if (! v.isFree() && v.gate)
+        {
+            // Legato: pitch, envelope, age and oscillators carry on; the pitch glides.
+            v.note = note;
+            v.stamp = noteCounter;
+            v.velocity = velocity;
+        }
+        else
+        {
+            startVoice (v, note, velocity);
+        }
+        return;
+    }
+
+    if (modelId == 61)
+    {
+        const int kind = drumKindForNote (note);
+        if (kind < 0)
+            return;
+        // A closed or pedal hi-hat chokes a ringing open hi-hat.
+        if (note == 42 || note == 44)
+            for (auto& v : voices)
+                if (! v.isFree() && v.drumKind == 3)
+                    clearVoice (v);
+    }
+
+    startVoice (allocateVoice (note), note, velocity);
+}
+
+void InstrumentEngine::noteOff (int note) noexcept
+{
+    if (note < 0 || note > 127 || modelId == 61) // drums are one-shots
+        return;
+
+    if (isMono())
+    {
+        keyStamps[note] = 0;
+        auto& v = voices[0];
+        if (v.isFree() || v.note != note)
+            return;
+
+        // Back to the most recently pressed key still down, legato.
+        int newest = -1;
+        for (int k = 0; k < 128; ++k)
+            if (keyStamps[k] != 0 && (newest < 0 || keyStamps[k] > keyStamps[newest]))
+                newest = k;
+        if (newest >= 0)
+        {
+            v.note = newest;
+            v.velocity = keyVelocities[newest];
+        }
+        else
+        {
+            v.gate = false;
+            v.stage = 4;
+        }
+        return;
+    }
+
+    for (auto& v : voices)
+        if (v.note == note)
+        {
+            v.gate = false;
+            v.stage = 4;
+        }
+}
+
+void InstrumentEngine::sanitise (const float* values, float* p) const noexcept
+{
+    const float* source = values != nullptr ? values : fallbackValues;
+    for (int k = 0; k < descriptor.count; ++k)
+    {
+        const auto& parameter = descriptor.params[k];
+        const float x = source[k];
+        p[k] = std::isfinite (x) ? std::clamp (x, parameter.minimum, parameter.maximum) : parameter.defaultValue;
+    }
+}
+
+double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
+{
+    const double f = frequencies[index] (pitch, [] (double x) { return 440.0 * std::pow (2.0, (x - 69.0) / 12.0); });
+    return std::min (f, 0.44 * sampleRate);
+}
+
+float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept
+{
+    cutoff = std::clamp (cutoff, 10.0, 0.42 * sampleRate);
+    const double g = filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
+    const double k = 2.0 - 1.85 * (double) resonance;
+    const double ic1 = v.filterBand, ic2 = v.filterLow;
+    const double band = (ic1 + g * ((double) x - ic2)) / (1.0 + g * (g + k));
+    const double low = ic2 + g * band;
+    // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
+    const auto flush = [] (double s) { return (float) (std::abs (s) < 1e-20 ? 0.0 : s); };
+    v.filterBand = flush (2.0 * band - ic1);
+    v.filterLow = flush (2.0 * low - ic2);
+    return (float) low;
+}
+
+bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept
+{
+    const double rate = sampleRate;
+    const float sustain = p[3];
+    switch (v.stage)
+    {
+        case 1:
+            v.level += (float) attackStep (p[1], [rate] (double a) { return 1.0 / (a * rate); });
+            if (v.level >= 1.0f)
+            {
+                v.level = 1.0f;
+                v.stage = 2;
+            }
+            break;
+        case 2:
+            v.level += (sustain - v.level) * (float) decayCoefficient (p[2], [rate] (double d) { return 1.0 - std::exp (-6.0 / (d * rate)); });
+            if (std::abs (v.level - sustain) < 0.00001f)
+            {
+                v.level = sustain;
+                v.stage = 3;
+            }
+            break;
+        case 3:
+            v.level = sustain;
+            break;
+        default:
+            v.level *= (float) releaseCoefficient (p[4], [rate] (double r) { return std::exp (-9.0 / (r * rate)); });
+            if (v.level < 0.00001f)
+            {
+                clearVoice (v);
+                return false;
+            }
+            break;
+    }
+    return true;
+}
+
+void InstrumentEngine::updateWheels() noexcept
+{
+    // Only the wheels that a sounding voice reads need their sine; every phase turns regardless.
+    std::fill (std::begin (wheelInUse), std::end (wheelInUse), false);
+    for (const auto& v : voices)
+        if (! v.isFree())
+            for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
+                wheelInUse[v.note + 12 + offset] = true;
+
+    // Each wheel's step (frequency x bend / rate) and silence change only with the bend or the rate.
+    if (! (pitchBend == wheelStepBend && sampleRate == wheelStepRate))
+    {
+        const double bend = std::pow (2.0, pitchBend / 12.0);
+        const double limit = 0.45 * sampleRate;
+        const double period = 1.0 / sampleRate;
+        firstWholeStepWheel = numWheels;
+        for (int i = numWheels; --i >= 0;)
+        {
+            const double frequency = wheelFrequencies[i] * bend;
+            wheelSilent[i] = frequency >= limit;
+            wheelSteps[i] = frequency * period;
+            if (wheelSteps[i] >= 1.0)
+                firstWholeStepWheel = i; // the wheels rise in frequency: all above step as far
+        }
+        wheelStepBend = pitchBend;
+        wheelStepRate = sampleRate;
+    }
+
+    for (int i = 0; i < numWheels; ++i)
+        if (wheelSilent[i])
+            wheelSamples[i] = 0.0f;
+        else if (wheelInUse[i])
+            wheelSamples[i] = (float) std::sin (twoPi * wheelPhases[i]);
+
+    // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
+    // phase - floor (phase), in a loop the compiler vectorises. Only silent wheels near the top,
+    // at low rates or high bends, step further.
+    for (int i = 0; i < firstWholeStepWheel; ++i)
+    {
+        const double phase = wheelPhases[i] + wheelSteps[i];
+        wheelPhases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
+    }
+    for (int i = firstWholeStepWheel; i < numWheels; ++i)
+    {
+        const double phase = wheelPhases[i] + wheelSteps[i];
+        wheelPhases[i] = phase - std::floor (phase);
+    }
+}
+
+void InstrumentEngine::process (float& left, float& right, const float* values) noexcept
+{
+    left = right = 0.0f;
+    if (! prepared || descriptor.count == 0)
+        return;
+
+    float p[maxParameters];
+    sanitise (values, p);
+    renderFrame (left, right, p);
+}
+
+void InstrumentEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
+{
+    if (! prepared || descriptor.count == 0)
+    {
+        std::fill (left, left + numFrames, 0.0f);
+        std::fill (right, right + numFrames, 0.0f);
+        return;
+    }
+
+    float p[maxParameters];
+    sanitise (values, p);
+    for (int i = 0; i < numFrames; ++i)
+        renderFrame (left[i], right[i], p);
+}
+
+void InstrumentEngine::renderFrame (float& left, float& right, const float* p) noexcept
+{
+    const double rate = sampleRate;
+    const int lfoIndex = lfoRateIndex (modelId);
+    if (lfoIndex >= 0)
+    {
+        lfoPhase += (double) p[lfoIndex] / rate;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= std::floor (lfoPhase);
+    }
+
+    if (modelId == 60)
+        updateWheels();
+
+    const bool mono = isMono();
+    double glide = 0.0;
+    const float glideTime = mono ? p[modelId == 56 ? 11 : 8] : 0.0f;
+    if (glideTime > 0.0f)
+        glide = glideCoefficient (glideTime, [rate] (double g) { return 1.0 - std::exp (-1.0 / (g * rate)); });
+
+    // Scanyra's frame position is shared by all voices.
+    if (modelId == 58)
+    {
+        const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+        const double q = std::clamp (lfo * p[11] + p[6], 0.0, 1.0);
+        const double warp = warpExponent (p[7], [] (double w) { return std::pow (2.0, 2.0 * w - 1.0); });
+        scanPosition = 2.0 * std::pow (q, warp);
+    }
+
+    // Drawbel's rotary placement is shared by all notes.
+    const float organPan = modelId == 60 ? (float) (p[19] * 0.7 * std::sin (twoPi * lfoPhase)) : 0.0f;
+
+    float outLeft = 0.0f, outRight = 0.0f;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+
+        if (modelId == 61)
+        {
+            const float velocity = v.velocity;
+            const float s = kitrix (v, p) * velocity;
+            if (! v.isFree())
+                v.age += 1.0 / rate;
+            place (s, 0.0f, outLeft, outRight);
+            continue;
+        }
+
+        if (! mono)
+            v.pitch = v.note;
+        else if (glide > 0.0)
+            v.pitch += (v.note - v.pitch) * glide;
+        else
+            v.pitch = v.note;
+        const double f = voiceFrequency (index, v.pitch + pitchBend);
+
+        if (! advanceEnvelope (v, p))
+            continue;
+
+        float pan = 0.0f;
+        float s = 0.0f;
+        switch (modelId)
+        {
+            case 55: s = polyra (index, v, p, f, pan); break;
+            case 56: s = leadwin (index, v, p, f); break;
+            case 57: s = operix (v, p, f); break;
+            case 58: s = scanyra (index, v, p, f); break;
+            case 59: s = tinella (v, p, f, pan); break;
+            case 60: s = drawbel (v, p); pan = organPan; break;
+            case 62: s = lowdrop (v, p, f); break;
+            default: break;
+        }
+        s *= v.level * v.velocity;
+        v.age += 1.0 / rate;
+        place (s, pan, outLeft, outRight);
+    }
+
+    if (modelId == 57 || modelId == 62)
+    {
+        constexpr float smoothing = 0.89585245f;
+        const auto flush = [] (float y) { return std::abs (y) < 1e-20f ? 0.0f : y; };
+        outputSmoothing[0] = flush (outputSmoothing[0] + (outLeft - outputSmoothing[0]) * smoothing);
+        outputSmoothing[1] = flush (outputSmoothing[1] + (outRight - outputSmoothing[1]) * smoothing);
+        outLeft = outputSmoothing[0];
+        outRight = outputSmoothing[1];
+    }
+
+    const float gain = (float) outputGain (p[0], [] (double db) { return std::pow (10.0, db / 20.0); });
+    const float scale = mono ? 0.8f : 0.35f;
+    left = outLeft * gain * scale;
+    right = outRight * gain * scale;
+}
+
+} // namespace kyvsuite

@@ -1,0 +1,378 @@
+// Voice synthesis of the eight instruments: each turns a voice's pitch, age and envelope and the
+// parameter values into one sample (and, where it has one, a stereo position).
+#include "InstrumentEngine.h"
+
+#include <algorithm>
+
+namespace kyvsuite
+{
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+
+    double wrap (double phase) noexcept { return phase >= 1.0 ? phase - std::floor (phase) : phase; }
+
+    // The band-limited step correction at phase t for a phase increment dt.
+    double blepResidual (double t, double dt) noexcept
+    {
+        if (t < dt)
+        {
+            const double x = t / dt;
+            return 2.0 * x - x * x - 1.0;
+        }
+        if (t > 1.0 - dt)
+        {
+            const double x = (t - 1.0) / dt;
+            return x * x + 2.0 * x + 1.0;
+        }
+        return 0.0;
+    }
+
+    double sawtooth (double t, double dt) noexcept { return (2.0 * t - 1.0) - blepResidual (t, dt); }
+
+    double pulse (double t, double dt, double width) noexcept
+    {
+        const double shifted = t >= width ? t - width : t - width + 1.0;
+        return (t < width ? 1.0 : -1.0) + blepResidual (t, dt) - blepResidual (shifted, dt);
+    }
+
+    double increment (double frequency, double rate) noexcept { return std::clamp (frequency / rate, 0.0000001, 0.45); }
+
+    // Sawtooth morphing into a pulse, read at the phase, which then advances.
+    double sawPulse (double& phase, double frequency, double rate, double shape, double width) noexcept
+    {
+        const double dt = increment (frequency, rate);
+        const double t = phase;
+        const double saw = sawtooth (t, dt);
+        const double out = saw + (pulse (t, dt, width) - saw) * shape;
+        phase = wrap (t + dt);
+        return out;
+    }
+
+    // A sine read at the phase, which then advances by the frequency, at most 0.45 x rate.
+    double sine (double& phase, double frequency, double rate) noexcept
+    {
+        const double s = std::sin (twoPi * phase);
+        phase = wrap (phase + std::min (frequency, 0.45 * rate) / rate);
+        return s;
+    }
+
+    float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
+} // namespace
+
+float InstrumentEngine::polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept
+{
+    const double rate = sampleRate;
+    const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+    const double vibrato = vibratoFactor (lfo * p[13] / 12.0, [] (double x) { return std::pow (2.0, x); });
+    const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
+
+    const double shape = p[5], width = p[7];
+    const double one = sawPulse (v.phases[0], f * vibrato / detune, rate, shape, width);
+    const double two = sawPulse (v.phases[1], f * vibrato * detune, rate, shape, width);
+
+    const double octaves = (v.note - 60) * (double) p[11] / 12.0 + (double) v.level * p[10];
+    const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
+    pan = (float) (((v.note % 7) / 3.0 - 1.0) * p[14] * 0.7);
+    return filter (index, v, (float) ((one + two) * 0.5), cutoff, p[9]);
+}
+
+float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept
+{
+    const double rate = sampleRate;
+    const double main = sawPulse (v.phases[0], f, rate, p[5], p[6]);
+    const double dt = increment (0.5 * f, rate);
+    const double square = pulse (v.phases[1], dt, 0.5);
+    v.phases[1] = wrap (v.phases[1] + dt);
+
+    const double sub = p[7];
+    const double mix = std::tanh ((main + square * sub) / (1.0 + sub) * (1.0 + p[12]));
+    const float octaves = v.level * p[10];
+    const float cutoff = p[8] * (float) cutoffFactors[index] (octaves, [] (double x) { return (double) std::exp2 ((float) x); });
+    return filter (index, v, (float) mix, cutoff, p[9]);
+}
+
+float InstrumentEngine::operix (InstrumentVoice& v, const float* p, double f) noexcept
+{
+    const double rate = sampleRate;
+    const float m = (float) (p[15] + (1.0 - p[15]) * std::exp (-v.age / p[14]));
+    double steps[4];
+    for (int k = 0; k < 4; ++k)
+        steps[k] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
+
+    const float index2 = p[9] * m, index3 = p[10] * m, index4 = p[11] * m;
+    const float feedbackAmount = p[12], algorithm = p[13];
+    float sum = 0.0f;
+    for (int half = 0; half < 2; ++half)
+    {
+        float angle[4];
+        for (int k = 0; k < 4; ++k)
+            angle[k] = (float) (twoPi * v.phases[k]);
+
+        const float op4 = std::sin (angle[3] + v.feedback * feedbackAmount);
+        v.feedback = op4;
+        const float op3 = std::sin (angle[2] + op4 * index4);
+        const float op2 = std::sin (angle[1] + op3 * index3);
+        const float chain = std::sin (angle[0] + op2 * index2);
+        float out = chain;
+        // With the parallel pairs fully off they would add exactly zero.
+        if (algorithm != 0.0f)
+        {
+            const float parallel = (std::sin (angle[0] + std::sin (angle[1]) * index2) + op3) / 2.0f;
+            out = chain + (parallel - chain) * algorithm;
+        }
+        sum += out;
+
+        for (int k = 0; k < 4; ++k)
+            v.phases[k] = wrap (v.phases[k] + steps[k]);
+    }
+    return sum * 0.5f;
+}
+
+float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept
+{
+    // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
+    const double r = f * 128.0 / (0.45 * sampleRate);
+    int levelA = 1, levelB = 1;
+    float levelBlend = 0.0f;
+    if (r > 1.0)
+    {
+        const double lambda = scanLevels[index] (r, [] (double x) { return std::log2 (x) + 1.0; });
+        if (lambda > 7.0)
+            levelA = levelB = 7;
+        else
+        {
+            levelA = (int) lambda;
+            levelB = std::min (levelA + 1, 7);
+            levelBlend = (float) (lambda - levelA);
+        }
+    }
+
+    const float table = p[5];
+    const int family = std::min ((int) table, 1);
+    const float familyBlend = table - (float) family;
+
+    const double u = scanPosition;
+    const int frame = std::min ((int) u, 1);
+    const float frameBlend = (float) (u - frame);
+
+    const double position = v.phases[0] * tableSize;
+    const int n = (int) position;
+    const float x = (float) (position - n);
+    const auto read = [&] (int fam, int fr, int level) {
+        const float* t = wavetables[fam][fr][level];
+        return lerp (t[n], t[n + 1], x);
+    };
+    // A blend of zero gives exactly its first operand, so the second is not read then.
+    const auto levels = [&] (int fam, int fr) {
+        const float a = read (fam, fr, levelA);
+        return levelBlend == 0.0f ? a : lerp (a, read (fam, fr, levelB), levelBlend);
+    };
+    const auto frames = [&] (int fam) {
+        const float a = levels (fam, frame);
+        return frameBlend == 0.0f ? a : lerp (a, levels (fam, frame + 1), frameBlend);
+    };
+    const float a = frames (family);
+    const float s = familyBlend == 0.0f ? a : lerp (a, frames (family + 1), familyBlend);
+
+    v.phases[0] = wrap (v.phases[0] + f / sampleRate);
+    return filter (index, v, s, p[8], p[9]);
+}
+
+void InstrumentEngine::buildWavetables() noexcept
+{
+    constexpr int harmonics = 128;
+    // sin(2 pi k n / 1024) depends only on k n modulo 1024.
+    double sines[tableSize];
+    for (int m = 0; m < tableSize; ++m)
+        sines[m] = std::sin (twoPi * m / tableSize);
+
+    for (int family = 0; family < 3; ++family)
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            double amplitude[harmonics + 1] {};
+            double divisor = 0.0;
+            for (int k = 1; k <= harmonics; ++k)
+            {
+                const double j = frame;
+                double a = 0.0;
+                if (family == 0)
+                    a = std::pow (1.0 / k, 0.45 * j + 1.2) * (1.0 + 0.35 * std::cos ((0.3 * j + 0.6) * k));
+                else if (family == 1)
+                    a = (0.6 + 0.4 * std::cos (0.7 * k + j)) * (k % 2 == 1 ? 1.0 : 0.12) * std::exp (-k / (14.0 * j + 8.0)) / std::sqrt ((double) k);
+                else
+                {
+                    const double centred = (k - 5.0 * j - 3.0) / 3.0;
+                    a = (std::exp (-centred * centred) + 0.2) * std::pow (1.0 / k, 1.1);
+                }
+                amplitude[k] = a;
+                divisor += std::abs (a);
+            }
+
+            for (int level = 0; level < tableLevels; ++level)
+            {
+                float* table = wavetables[family][frame][level];
+                const int highest = harmonics >> level;
+                for (int n = 0; n < tableSize; ++n)
+                {
+                    double sum = 0.0;
+                    for (int k = 1; k <= highest; ++k)
+                        sum += amplitude[k] * sines[(k * n) & (tableSize - 1)];
+                    table[n] = (float) (sum / divisor);
+                }
+                table[tableSize] = table[0];
+            }
+        }
+}
+
+float InstrumentEngine::tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept
+{
+    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
+    const double rate = sampleRate;
+    const double t = v.age;
+    const float tine = p[6], tone = p[5];
+
+    const float modulation = (float) (2.0 * tine * v.velocity * std::exp (-6.0 * t)) * std::sin ((float) (twoPi * v.phases[1]));
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
+        const bool silent = frequency >= 0.45 * rate;
+        if (! silent)
+        {
+            const float decay = (float) std::exp (-(1.0 + 1.8 * i) * t / p[2]);
+            float angle = (float) (twoPi * v.phases[i]);
+            float weight = 1.0f;
+            if (i == 0)
+                angle += modulation;
+            else
+                weight = tine * tone / (float) (i + 1);
+            sum += weight * std::sin (angle) * decay;
+        }
+        v.phases[i] = wrap (v.phases[i] + std::min (frequency, 0.45 * rate) / rate);
+    }
+
+    const float lfo = (float) lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+    const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
+    pan = (float) ((v.note - 60) * 0.25 / 60.0);
+    return std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo;
+}
+
+float InstrumentEngine::drawbel (InstrumentVoice& v, const float* p) noexcept
+{
+    static constexpr int offsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
+    const int base = v.note + 12;
+    float sum = p[17] * wheelSamples[base + 1]; // leakage from the wheel a semitone up
+    const int percussionWheel = base + (p[15] >= 2.5f ? 19 : 12);
+    sum += wheelSamples[percussionWheel] * p[14] * (float) std::exp (-v.age / p[16]);
+    for (int d = 0; d < 9; ++d)
+    {
+        const float gain = (float) drawbarGains[d] (p[5 + d], [] (double setting) {
+            if (setting == 0.0)
+                return 0.0;
+            const double g = std::pow (10.0, (setting - 8.0) * 0.15);
+            return setting < 1.0 ? g * setting : g;
+        });
+        sum += gain * wheelSamples[base + offsets[d]];
+    }
+    return sum * 0.23f;
+}
+
+float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p) noexcept
+{
+    const double rate = sampleRate;
+    const double t = v.age;
+    const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
+    const double D = ((double) p[4] + 0.5) * p[2];
+    const float body = p[3], tone = p[6];
+
+    const float n = noise();
+    const float c = (float) kitNoiseCoefficient (tone, [rate] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / rate); });
+    v.noiseLow += (1.0f - c) * (n - v.noiseLow);
+    const float hp = n - v.noiseLow;
+
+    double s = 0.0;
+    switch (v.drumKind)
+    {
+        case 0: // kick
+        {
+            const double sweep = sine (v.phases[0], P * (48.0 + 125.0 * std::exp (-t / 0.025)), rate);
+            s = (std::exp (-t / (0.65 * D)) * (0.2 + 0.8 * body) * sweep + std::exp (-t / 0.008) * n * tone * 0.18) * p[7];
+            break;
+        }
+        case 1: // snare
+        {
+            const double low = sine (v.phases[0], 180.0 * P, rate);
+            const double high = sine (v.phases[1], 330.0 * P, rate);
+            s = ((0.2 * high + body * low) * std::exp (-t / (0.17 * D)) + std::exp (-t / (0.32 * D)) * (tone + 0.3) * v.noiseLow) * p[8];
+            break;
+        }
+        case 2:
+        case 3:
+        case 6: // hi-hats and cymbal: six inharmonic partials and noise
+        {
+            static constexpr double partials[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
+            const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
+            double product = 1.0;
+            for (int k = 0; k < 6; ++k)
+                product *= sine (v.phases[k], base * partials[k], rate);
+            const double time = v.drumKind == 2 ? 0.09 : (v.drumKind == 3 ? 0.65 : 1.5);
+            const double level = v.drumKind == 6 ? p[12] : p[9];
+            s = (2.0 * product + 0.6 * hp) * std::exp (-t / (time * D)) * level;
+            break;
+        }
+        case 4: // clap: three bursts 11 and 12 ms apart over a noise tail
+        {
+            double h = std::exp (-t / 0.005);
+            if (t >= 0.011)
+                h += std::exp (-(t - 0.011) / 0.005);
+            if (t >= 0.023)
+                h += std::exp (-(t - 0.023) / 0.005);
+            s = (0.4 * std::exp (-t / (0.25 * D)) + h) * hp * p[10];
+            break;
+        }
+        case 5: // tom: follows the played note, not the bend
+        {
+            const double frequency = 440.0 * std::pow (2.0, (v.note + 3 - 69) / 12.0) * P * (1.0 + 0.4 * std::exp (-t / 0.02));
+            const double lower = sine (v.phases[0], frequency, rate);
+            const double upper = sine (v.phases[1], 1.59 * frequency, rate);
+            s = std::exp (-t / (0.55 * D)) * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
+            break;
+        }
+        default: // 7 cowbell
+        {
+            const double one = sine (v.phases[0], 540.0 * P, rate);
+            const double two = sine (v.phases[1], 800.0 * P, rate);
+            const double three = sine (v.phases[2], 1130.0 * P, rate);
+            s = (0.2 * three + two * one) * std::exp (-t / (0.25 * D)) * p[12];
+            break;
+        }
+    }
+
+    if (t > std::max (15.0 * D, 0.1))
+        clearVoice (v);
+    if (t < p[1])
+        s *= t / p[1];
+    return (float) s;
+}
+
+float InstrumentEngine::lowdrop (InstrumentVoice& v, const float* p, double f) noexcept
+{
+    const double rate = sampleRate;
+    const double t = v.age;
+    const double f2 = std::min (f * std::pow (2.0, (p[5] + p[6] * std::exp (-t / p[7])) / 12.0), 0.44 * rate);
+    const double click = p[10] * std::exp (-t / 0.004);
+    const double drive = 1.0 + p[9];
+    double sum = 0.0;
+    for (int half = 0; half < 2; ++half)
+    {
+        const double s = std::sin (twoPi * v.phases[0]);
+        v.phases[0] = wrap (v.phases[0] + f2 / (2.0 * rate));
+        const double n = noise();
+        sum += std::tanh (drive * (n * click + s)) * 0.5;
+    }
+    return (float) sum;
+}
+
+} // namespace kyvsuite
