@@ -51,7 +51,7 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
 {
     // Effects of every engine and the fallbacks; instruments share the keyboard state's own lock
     // with the on-screen keyboard, so only allocation is checked for them.
-    for (int id : { 14, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 19, 20, 21, 31, 53, 55 })
+    for (int id : { 14, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 19, 20, 21, 31, 49, 50, 51, 53, 55 })
     {
         Processor p (id);
         p.prepareToPlay (48000.0, 512);

@@ -13,7 +13,7 @@ constexpr bool engineIsBuilt (kyvsuite::EngineKind kind) noexcept
     switch (kind)
     {
         case kyvsuite::EngineKind::dynamics:   return true;
-        case kyvsuite::EngineKind::colour:     return false;
+        case kyvsuite::EngineKind::colour:     return true;
         case kyvsuite::EngineKind::time:       return false;
         case kyvsuite::EngineKind::instrument: return false;
     }
