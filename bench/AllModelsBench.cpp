@@ -5,12 +5,14 @@
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
+#include "shell/CabinetInstall.h"
 #include "shell/Engine.h"
 #include "shell/Processor.h"
 #include "tools/render/BuiltEngines.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,11 +68,21 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
-void processModel (benchmark::State& state, int modelId)
+// A cabinet response of the longest length the engine takes, in place of the 256-tap procedural one.
+constexpr int fullCabinetTaps = 2048;
+
+void processModel (benchmark::State& state, int modelId, int cabinetTaps)
 {
     kyvsuite::Processor processor (modelId);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+    if (cabinetTaps > 0)
+    {
+        std::vector<float> response ((size_t) cabinetTaps);
+        for (size_t i = 0; i < response.size(); ++i)
+            response[i] = 0.5f * std::exp (-0.002f * (float) i) * std::cos (0.3f * (float) i);
+        kyvsuite::installCabinet (processor, response, sampleRate, "bench");
+    }
 
     const auto input = noiseInput();
     juce::AudioBuffer<float> block (2, blockSize);
@@ -103,6 +115,8 @@ struct Row
 {
     int modelId;
     std::string name, reason;
+    int cabinetTaps = 0; // a loaded cabinet response of this length, or none
+    std::string benchmarkName = {};
     double nsPerFrame = 0.0, realTime = 0.0;
 };
 
@@ -117,7 +131,7 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
             for (auto& row : rows)
-                if (juce::String (run.benchmark_name()).contains ("/" + juce::String (row.modelId) + "_"))
+                if (run.benchmark_name() == row.benchmarkName || juce::String (run.benchmark_name()).startsWith (row.benchmarkName + "/"))
                 {
                     row.nsPerFrame = run.counters.at ("ns_per_frame");
                     row.realTime = run.counters.at ("x_realtime");
@@ -144,16 +158,21 @@ int main (int argc, char** argv)
 
     std::vector<Row> rows;
     for (int id = 2; id <= 62; ++id)
+    {
         rows.push_back ({ id, kyvsuite::describeModel (id).name, placeholderReason (id) });
+        if (id == 53)
+            rows.push_back ({ id, rows.back().name + " 2048", rows.back().reason, fullCabinetTaps });
+    }
 
     // Real engines first, placeholders after, each with a name that says which it is.
     for (bool placeholders : { false, true })
-        for (const auto& row : rows)
+        for (auto& row : rows)
             if (row.reason.empty() != placeholders)
             {
                 const auto name = juce::String (placeholders ? "placeholder/" : "model/") + juce::String (row.modelId) + "_"
-                                  + juce::String (row.name);
-                benchmark::RegisterBenchmark (name.toRawUTF8(), processModel, row.modelId)
+                                  + juce::String (row.name).replaceCharacter (' ', '_');
+                row.benchmarkName = name.toStdString();
+                benchmark::RegisterBenchmark (name.toRawUTF8(), processModel, row.modelId, row.cabinetTaps)
                     ->MinTime (0.1)
                     ->Unit (benchmark::kMicrosecond);
             }

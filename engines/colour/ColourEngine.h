@@ -208,9 +208,13 @@ public:
         double position = static_cast<double> (w) - delay;
         while (position < 0.0)
             position += static_cast<double> (n);
-        const size_t i = static_cast<size_t> (position) % n;
+        // The position is below n once w is (always so here): no division on the common path.
+        size_t i = static_cast<size_t> (position);
+        if (i >= n)
+            i %= n;
+        const size_t next = i + 1 < n ? i + 1 : 0;
         const float frac = static_cast<float> (position - std::floor (position));
-        return b[i] + frac * (b[(i + 1) % n] - b[i]);
+        return b[i] + frac * (b[next] - b[i]);
     }
 
     // The read at a whole number of samples: the fractional read with frac 0, without the
@@ -297,8 +301,19 @@ private:
     // input into the pitch buffers.
     void trackPitch (const Frame&) noexcept;
     // The shifter: two taps half a window apart on the channel's pitch buffer, crossfaded by a
-    // raised cosine of the phase.
-    float grainRead (int channel, double phase) const noexcept;
+    // raised cosine of the phase (the delays and the window are the same for both channels).
+    struct Grain
+    {
+        double nearDelay = 0.0, farDelay = 0.0;
+        float window = 0.0f;
+    };
+    Grain grainAt (double phase) const noexcept;
+    float grainRead (int channel, const Grain&) const noexcept;
+    void advancePitchWrite() noexcept
+    {
+        if (++pitchWrite == pitchBuffer[0].size())
+            pitchWrite = 0;
+    }
 };
 
 // The cabinet response the engine uses until one is loaded: 256 taps made for the rate.

@@ -49,14 +49,19 @@ void ColourEngine::trackPitch (const Frame& f) noexcept
     }
 }
 
-float ColourEngine::grainRead (int channel, double phase) const noexcept
+ColourEngine::Grain ColourEngine::grainAt (double phase) const noexcept
 {
     double other = phase + 0.5;
     other -= std::floor (other);
-    const float window = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * phase));
-    const float near = fractionalRead (pitchBuffer[channel], pitchWrite, phase * grainSpan + grainOffset);
-    const float far = fractionalRead (pitchBuffer[channel], pitchWrite, other * grainSpan + grainOffset);
-    return near * window + far * (1.0f - window);
+    return { phase * grainSpan + grainOffset, other * grainSpan + grainOffset,
+             static_cast<float> (0.5 - 0.5 * std::cos (twoPi * phase)) };
+}
+
+float ColourEngine::grainRead (int channel, const Grain& g) const noexcept
+{
+    const float near = fractionalRead (pitchBuffer[channel], pitchWrite, g.nearDelay);
+    const float far = fractionalRead (pitchBuffer[channel], pitchWrite, g.farDelay);
+    return near * g.window + far * (1.0f - g.window);
 }
 
 // A phase that falls while the ratio is above 1: the read point then runs faster than the writing.
@@ -94,12 +99,13 @@ void ColourEngine::processPitchel (Frame& f) noexcept
     mainPhase = advancePhase (mainPhase, mainRatio, grainSpan);
 
     const bool shifting = std::fabs (mainRatio - 1.0) >= 0.0001;
+    const Grain grain = shifting ? grainAt (mainPhase) : Grain {};
     for (int c = 0; c < 2; ++c)
     {
         f.dry[c] = wholeRead (pitchBuffer[c], pitchWrite, static_cast<uint64_t> (latencySamples));
-        f.wet[c] = shifting ? grainRead (c, mainPhase) : f.dry[c];
+        f.wet[c] = shifting ? grainRead (c, grain) : f.dry[c];
     }
-    pitchWrite = (pitchWrite + 1) % pitchBuffer[0].size();
+    advancePitchWrite();
 }
 
 void ColourEngine::processChorwen (Frame& f) noexcept
@@ -132,14 +138,15 @@ void ColourEngine::processChorwen (Frame& f) noexcept
 
     // Voice 1 belongs to the left channel and voice 2 to the right; Spread takes each out of the other side.
     const float otherSide = 1.0f - f.p[4];
+    const Grain voices[2] = { grainAt (voicePhases[0]), grainAt (voicePhases[1]) };
     for (int c = 0; c < 2; ++c)
     {
         f.dry[c] = wholeRead (pitchBuffer[c], pitchWrite, static_cast<uint64_t> (latencySamples));
-        const float own = grainRead (c, voicePhases[c]);
-        const float other = grainRead (c, voicePhases[1 - c]);
+        const float own = grainRead (c, voices[c]);
+        const float other = grainRead (c, voices[1 - c]);
         f.wet[c] = 0.6f * (own + other * otherSide);
     }
-    pitchWrite = (pitchWrite + 1) % pitchBuffer[0].size();
+    advancePitchWrite();
 }
 
 } // namespace kyvsuite

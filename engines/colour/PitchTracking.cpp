@@ -11,20 +11,27 @@ namespace
     constexpr int window = 512;
     constexpr int longestSearchedLag = 400;
 
-    // Normalised correlation of the newest window with the window `lag` places older; products
-    // in single precision, sums in double, in order.
-    float correlation (const float* newest, double newestEnergy, int lag) noexcept
+    constexpr int lagsAtOnce = 4;
+
+    // Normalised correlations of the newest window with the windows firstLag, firstLag + 1, ...
+    // places older (lagsAtOnce of them); products in single precision, each lag's sums in double
+    // and in order. The lags run side by side only so that their sums do not wait on each other.
+    void correlations (const float* newest, double newestEnergy, int firstLag, float* r) noexcept
     {
-        const float* older = newest - lag;
-        double cross = 0.0, olderEnergy = 0.0;
+        double cross[lagsAtOnce] {}, olderEnergy[lagsAtOnce] {};
         for (int k = 0; k < window; ++k)
+            for (int g = 0; g < lagsAtOnce; ++g)
+            {
+                const float older = newest[k - firstLag - g];
+                cross[g] += (double) (newest[k] * older);
+                olderEnergy[g] += (double) (older * older);
+            }
+        for (int g = 0; g < lagsAtOnce; ++g)
         {
-            cross += (double) (newest[k] * older[k]);
-            olderEnergy += (double) (older[k] * older[k]);
+            const double product = newestEnergy * olderEnergy[g];
+            const double denominator = product > 1.0e-20 ? std::sqrt (product) : 1.0e-10;
+            r[g] = (float) (cross[g] / denominator);
         }
-        const double product = newestEnergy * olderEnergy;
-        const double denominator = product > 1.0e-20 ? std::sqrt (product) : 1.0e-10;
-        return (float) (cross / denominator);
     }
 } // namespace
 
@@ -32,11 +39,12 @@ float detectPitch (const float* ring, int32_t writeIndex, double decimatedRate) 
 {
     // Oldest first, unwrapped: newest[k] is the k-th of the newest 512 values, newest[k - lag]
     // the value lag places older.
-    constexpr int span = window + longestSearchedLag;
+    // Room for the lags computed beyond the longest in the last group of four.
+    constexpr int span = window + longestSearchedLag + lagsAtOnce;
     float unwrapped[span];
     for (int k = 0; k < span; ++k)
         unwrapped[k] = ring[(writeIndex - span + k + 2 * pitchRingLength) % pitchRingLength];
-    const float* newest = unwrapped + longestSearchedLag;
+    const float* newest = unwrapped + longestSearchedLag + lagsAtOnce;
 
     double energy = 0.0;
     for (int k = 0; k < window; ++k)
@@ -52,13 +60,18 @@ float detectPitch (const float* ring, int32_t writeIndex, double decimatedRate) 
     // Whether the correlation rose into the shortest lag is judged against the lag just below
     // it: a low sine whose main lobe still falls there (above 0.88 below about 78 Hz) would
     // otherwise stop the search at once and read as 1000 Hz.
-    float previous = correlation (newest, energy, shortest - 1);
+    float group[lagsAtOnce];
+    correlations (newest, energy, shortest - 1, group);
+    float previous = group[0];
     bool rising = false;
     float best = 0.0f;
     int bestLag = 0;
     for (int lag = shortest; lag <= longest; ++lag)
     {
-        const float r = correlation (newest, energy, lag);
+        const int inGroup = (lag - shortest + 1) % lagsAtOnce;
+        if (inGroup == 0)
+            correlations (newest, energy, lag, group);
+        const float r = group[inGroup];
         if (rising && previous > r && previous > 0.88f)
             return (float) (decimatedRate / (lag - 1));
         rising = r > previous;

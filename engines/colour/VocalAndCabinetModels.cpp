@@ -51,7 +51,8 @@ void ColourEngine::processBoxwell (Frame& f) noexcept
         f.wet[c] = shaped + room * (0.4f * side + 0.2f * shared);
     }
     cabinet.advance();
-    roomWrite = (roomWrite + 1) % roomDelay[0].size();
+    if (++roomWrite == roomDelay[0].size())
+        roomWrite = 0;
 }
 
 } // namespace kyvsuite
