@@ -2,6 +2,7 @@
 // reported and compensated whatever the bypass does; a cabinet response loaded from a file
 // reaches the engine, shapes the sound, comes back from the host state in a second instance,
 // follows a change of rate, and sounds the same from kyv-render --ir.
+#include "processor/BypassDriving.h"
 #include "render/RenderTestSupport.h"
 #include "state/StateTestSupport.h"
 
@@ -12,33 +13,10 @@
 #include <gtest/gtest.h>
 
 using kyvsuite::Processor;
+using kyvtest::Bypass;
 
 namespace
 {
-
-enum class Bypass { Off, On, Toggling, HostBypass };
-
-// A signal (the same on both sides) through a prepared processor in 512-sample blocks, with the
-// bypass switch driven as asked; returns the left output.
-std::vector<float> runWithBypass (Processor& p, const std::vector<float>& input, Bypass bypass)
-{
-    kyvtest::setParameter (p, "bypass", bypass == Bypass::On ? 1.0f : 0.0f);
-    std::vector<std::vector<float>> out { input, input };
-    juce::MidiBuffer midi;
-    for (int start = 0, block = 0; start < (int) input.size(); start += 512, ++block)
-    {
-        if (bypass == Bypass::Toggling)
-            kyvtest::setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
-        float* channels[] = { out[0].data() + start, out[1].data() + start };
-        juce::AudioBuffer<float> buffer (channels, 2, std::min (512, (int) input.size() - start));
-        if (bypass == Bypass::HostBypass && (block / 2) % 2)
-            p.processBlockBypassed (buffer, midi);
-        else
-            p.processBlock (buffer, midi);
-    }
-    EXPECT_EQ (out[0], out[1]);
-    return out[0];
-}
 
 kyvsuite::ColourEngine& colourEngineOf (Processor& p)
 {
@@ -75,7 +53,7 @@ TEST (PitchModelsThroughProcessor, PulsesLeaveExactlyOneLatencyLaterWhateverTheB
                 const int latency = (int) (0.03 * rate);
                 ASSERT_EQ (p.getLatencySamples(), latency) << c.id << " at " << rate;
 
-                const auto out = runWithBypass (p, pulses, bypass);
+                const auto out = kyvtest::runWithBypass (p, pulses, bypass);
                 float worstError = 0.0f;
                 for (size_t n = 0; n < out.size(); ++n)
                     worstError = std::max (worstError, std::fabs (out[n] - (n >= (size_t) latency ? pulses[n - (size_t) latency] : 0.0f)));

@@ -1,7 +1,7 @@
 // The lookahead limiter through the processor: a pulse train (and a tone) comes out exactly one
 // latency later whether bypass is off, on, toggling while audio runs, or done by the host (the dry
 // path is delayed to match, so the crossfade moves nothing and clicks nowhere).
-#include "processor/ProcessorFixture.h"
+#include "processor/BypassDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +11,14 @@
 namespace
 {
 
-enum class Bypass { Off, On, Toggling, HostBypass };
+using kyvtest::Bypass;
 
-// Runs a signal (the same on both sides) through a freshly prepared id-9 processor in 512-sample blocks.
+// Runs a signal through a freshly prepared id-9 processor.
 std::vector<float> runLimiter (const std::vector<float>& input, Bypass bypass)
 {
     kyvsuite::Processor p (9);
     p.prepareToPlay (48000.0, 512);
-    kyvtest::setParameter (p, "bypass", bypass == Bypass::On ? 1.0f : 0.0f);
-
-    std::vector<std::vector<float>> out { input, input };
-    juce::MidiBuffer midi;
-    const int total = (int) input.size();
-    for (int start = 0, block = 0; start < total; start += 512, ++block)
-    {
-        const int n = std::min (512, total - start);
-        if (bypass == Bypass::Toggling)
-            kyvtest::setParameter (p, "bypass", (block / 3) % 2 ? 1.0f : 0.0f);
-        float* ptrs[] = { out[0].data() + start, out[1].data() + start };
-        juce::AudioBuffer<float> buffer (ptrs, 2, n);
-        if (bypass == Bypass::HostBypass && (block / 2) % 2)
-            p.processBlockBypassed (buffer, midi);
-        else
-            p.processBlock (buffer, midi);
-    }
-    EXPECT_EQ (out[0], out[1]);
-    return out[0];
+    return kyvtest::runWithBypass (p, input, bypass);
 }
 
 } // namespace
