@@ -34,18 +34,58 @@ namespace
         for (int k = 0; k < n; k += lanes)
             for (int l = 0; l < lanes; ++l)
                 sums[l] += (double) (history[k + l] * response[k + l]);
-        for (int width = lanes / 2; width > 0; width /= 2)
-            for (int l = 0; l < width; ++l)
-                sums[l] += sums[l + width];
-        return (float) sums[0];
+        static_assert (lanes == 32);
+        for (int l = 0; l < 16; ++l)
+            sums[l] += sums[l + 16];
+        for (int l = 0; l < 8; ++l)
+            sums[l] += sums[l + 8];
+        for (int l = 0; l < 4; ++l)
+            sums[l] += sums[l + 4];
+        return (float) ((sums[0] + sums[2]) + (sums[1] + sums[3]));
     }
 
-    float dotPortable (const float* h, const float* r, int n) noexcept { return laneSums (h, r, n); }
+    // Both channels' sums in one pass over the response: twice the independent additions in
+    // flight, which pays where there are registers enough to hold them (AVX-512).
+    [[gnu::always_inline]] inline void pairedLaneSums (const float* left, const float* right, const float* response, int n,
+                                                       float* out) noexcept
+    {
+        double sums[2][lanes] {};
+        for (int k = 0; k < n; k += lanes)
+            for (int l = 0; l < lanes; ++l)
+            {
+                sums[0][l] += (double) (left[k + l] * response[k + l]);
+                sums[1][l] += (double) (right[k + l] * response[k + l]);
+            }
+        for (int c = 0; c < 2; ++c)
+        {
+            double* s = sums[c];
+            for (int l = 0; l < 16; ++l)
+                s[l] += s[l + 16];
+            for (int l = 0; l < 8; ++l)
+                s[l] += s[l + 8];
+            for (int l = 0; l < 4; ++l)
+                s[l] += s[l + 4];
+            out[c] = (float) ((s[0] + s[2]) + (s[1] + s[3]));
+        }
+    }
+
+    void dotPortable (const float* left, const float* right, const float* r, int n, float* out) noexcept
+    {
+        out[0] = laneSums (left, r, n);
+        out[1] = laneSums (right, r, n);
+    }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-    // The same loop compiled for wider vectors, picked at run time where the processor has them.
-    [[gnu::target ("avx2")]] float dotAvx2 (const float* h, const float* r, int n) noexcept { return laneSums (h, r, n); }
-    [[gnu::target ("avx512f")]] float dotAvx512 (const float* h, const float* r, int n) noexcept { return laneSums (h, r, n); }
+    // The same sums compiled for wider vectors, picked at run time where the processor has them.
+    [[gnu::target ("avx2")]] void dotAvx2 (const float* left, const float* right, const float* r, int n, float* out) noexcept
+    {
+        out[0] = laneSums (left, r, n);
+        out[1] = laneSums (right, r, n);
+    }
+    [[gnu::target ("avx512f")]] void dotAvx512 (const float* left, const float* right, const float* r, int n, float* out) noexcept
+    {
+        pairedLaneSums (left, right, r, n, out);
+    }
 #endif
 } // namespace
 

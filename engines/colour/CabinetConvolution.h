@@ -33,23 +33,27 @@ public:
 
     void clearHistory() noexcept;
 
-    // Writes x into the channel's history at the write position and returns the convolution sum.
-    float process (int channel, float x) noexcept
+    // Writes one stereo frame into the histories at the write position, gives each channel's
+    // convolution sum and moves the write position on.
+    void process (const float in[2], float out[2]) noexcept
     {
-        float* h = history[channel];
-        h[position] = x;
-        h[position + historyLength] = x;
-        return dotFunction (h + position + historyLength + 1 - (int) reversed.size(), reversed.data(), (int) reversed.size());
+        const int n = (int) reversed.size();
+        const float* run[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            history[c][position] = in[c];
+            history[c][position + historyLength] = in[c];
+            run[c] = history[c] + position + historyLength + 1 - n;
+        }
+        dotFunction (run[0], run[1], reversed.data(), n, out);
+        position = (position + 1) & (historyLength - 1);
     }
 
-    // After both channels: the next frame's write position.
-    void advance() noexcept { position = (position + 1) & (historyLength - 1); }
-
 private:
-    using DotFunction = float (*) (const float* history, const float* response, int length) noexcept;
+    using DotFunction = void (*) (const float* left, const float* right, const float* response, int length, float* out) noexcept;
     static DotFunction fastestDot() noexcept;
 
-    std::vector<float> reversed; // newest-last order, zero-padded at the front to a multiple of 8
+    std::vector<float> reversed; // newest-last order, zero-padded at the front to a multiple of 32
     alignas (64) float history[2][2 * historyLength];
     uint32_t position = 0;
     DotFunction dotFunction = fastestDot();

@@ -38,10 +38,11 @@ void ColourEngine::processBoxwell (Frame& f) noexcept
     const float kLow = pole (poleA, f.p[0]);
     const float kHigh = pole (poleC, f.p[1]);
     const float room = f.p[2];
+    float convolved[2];
+    cabinet.process (f.in, convolved);
     for (int c = 0; c < 2; ++c)
     {
-        const float convolved = cabinet.process (c, f.in[c]);
-        const float lowCut = convolved - onePole (preA[c], convolved, kLow);
+        const float lowCut = convolved[c] - onePole (preA[c], convolved[c], kLow);
         const float shaped = onePole (postC[c], lowCut, kHigh);
 
         // Two early reflections that do not feed back: one per side, one shared.
@@ -50,7 +51,6 @@ void ColourEngine::processBoxwell (Frame& f) noexcept
         const float shared = fractionalRead (roomDelay[c], roomWrite, sharedReflectionDelay);
         f.wet[c] = shaped + room * (0.4f * side + 0.2f * shared);
     }
-    cabinet.advance();
     if (++roomWrite == roomDelay[0].size())
         roomWrite = 0;
 }

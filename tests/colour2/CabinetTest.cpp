@@ -90,20 +90,21 @@ TEST (Cabinet, ALoadedResponseIsWhatTheInputIsConvolvedWith)
     // The setter's history clearing, seen in the convolution alone.
     kyvsuite::CabinetConvolution used, fresh;
     used.setResponse (response);
+    float a[2], b[2];
     for (float x : input)
     {
-        used.process (0, x);
-        used.process (1, -x);
-        used.advance();
+        const float frame[2] { x, -x };
+        used.process (frame, a);
     }
     used.setResponse (response);
     fresh.setResponse (response);
     for (float x : input)
     {
-        ASSERT_EQ (used.process (0, x), fresh.process (0, x));
-        ASSERT_EQ (used.process (1, x), fresh.process (1, x));
-        used.advance();
-        fresh.advance();
+        const float frame[2] { x, 0.5f * x };
+        used.process (frame, a);
+        fresh.process (frame, b);
+        ASSERT_EQ (a[0], b[0]);
+        ASSERT_EQ (a[1], b[1]);
     }
 }
 
@@ -114,22 +115,26 @@ TEST (Cabinet, EveryConvolutionSampleIsWithinOneFloatStepOfTheInOrderSum)
     for (size_t taps : { (size_t) 1, (size_t) 7, (size_t) 256, (size_t) 1001, (size_t) 2048 })
     {
         const auto response = randomSignal (taps, 10 + (unsigned) taps);
-        const auto input = randomSignal (6000, 20 + (unsigned) taps, 1.0f);
+        const std::vector<float> input[2] { randomSignal (6000, 20 + (unsigned) taps, 1.0f),
+                                            randomSignal (6000, 30 + (unsigned) taps, 0.01f) };
         kyvsuite::CabinetConvolution convolution;
         convolution.setResponse (response);
-        for (size_t n = 0; n < input.size(); ++n)
+        for (size_t n = 0; n < input[0].size(); ++n)
         {
-            const float fast = convolution.process (0, input[n]);
-            convolution.process (1, 0.0f);
-            convolution.advance();
+            const float frame[2] { input[0][n], input[1][n] };
+            float fast[2];
+            convolution.process (frame, fast);
 
-            double sum = 0.0;
-            for (size_t j = 0; j < taps && j <= n; ++j)
-                sum += (double) (input[n - j] * response[j]);
-            const float inOrder = (float) sum;
-            const int steps = std::abs ((int) (std::bit_cast<int32_t> (fast) - std::bit_cast<int32_t> (inOrder)));
-            ASSERT_TRUE (std::signbit (fast) == std::signbit (inOrder) || fast == inOrder) << n;
-            worstSteps = std::max (worstSteps, steps);
+            for (int c = 0; c < 2; ++c)
+            {
+                double sum = 0.0;
+                for (size_t j = 0; j < taps && j <= n; ++j)
+                    sum += (double) (input[c][n - j] * response[j]);
+                const float inOrder = (float) sum;
+                const int steps = std::abs ((int) (std::bit_cast<int32_t> (fast[c]) - std::bit_cast<int32_t> (inOrder)));
+                ASSERT_TRUE (std::signbit (fast[c]) == std::signbit (inOrder) || fast[c] == inOrder) << n;
+                worstSteps = std::max (worstSteps, steps);
+            }
         }
     }
     std::printf ("largest difference from the in-order sum: %d float step(s)\n", worstSteps);
