@@ -26,22 +26,28 @@ namespace
 {
     constexpr int lanes = CabinetConvolution::lanes;
 
-    // The whole sum: lane l holds the products k = l, l + lanes, ... of the padded run; the lanes
-    // are then folded in halves, a fixed tree. Every instruction set below computes exactly this.
+    // The lanes folded in halves, a fixed tree; rounded to single precision.
+    [[gnu::always_inline]] inline float foldLanes (double* s) noexcept
+    {
+        static_assert (lanes == 32);
+        for (int l = 0; l < 16; ++l)
+            s[l] += s[l + 16];
+        for (int l = 0; l < 8; ++l)
+            s[l] += s[l + 8];
+        for (int l = 0; l < 4; ++l)
+            s[l] += s[l + 4];
+        return (float) ((s[0] + s[2]) + (s[1] + s[3]));
+    }
+
+    // The whole sum: lane l holds the products k = l, l + lanes, ... of the padded run, then the
+    // lanes are folded. Every instruction set below computes exactly this.
     [[gnu::always_inline]] inline float laneSums (const float* history, const float* response, int n) noexcept
     {
         double sums[lanes] {};
         for (int k = 0; k < n; k += lanes)
             for (int l = 0; l < lanes; ++l)
                 sums[l] += (double) (history[k + l] * response[k + l]);
-        static_assert (lanes == 32);
-        for (int l = 0; l < 16; ++l)
-            sums[l] += sums[l + 16];
-        for (int l = 0; l < 8; ++l)
-            sums[l] += sums[l + 8];
-        for (int l = 0; l < 4; ++l)
-            sums[l] += sums[l + 4];
-        return (float) ((sums[0] + sums[2]) + (sums[1] + sums[3]));
+        return foldLanes (sums);
     }
 
     // Both channels' sums in one pass over the response: twice the independent additions in
@@ -56,17 +62,8 @@ namespace
                 sums[0][l] += (double) (left[k + l] * response[k + l]);
                 sums[1][l] += (double) (right[k + l] * response[k + l]);
             }
-        for (int c = 0; c < 2; ++c)
-        {
-            double* s = sums[c];
-            for (int l = 0; l < 16; ++l)
-                s[l] += s[l + 16];
-            for (int l = 0; l < 8; ++l)
-                s[l] += s[l + 8];
-            for (int l = 0; l < 4; ++l)
-                s[l] += s[l + 4];
-            out[c] = (float) ((s[0] + s[2]) + (s[1] + s[3]));
-        }
+        out[0] = foldLanes (sums[0]);
+        out[1] = foldLanes (sums[1]);
     }
 
     void dotPortable (const float* left, const float* right, const float* r, int n, float* out) noexcept
