@@ -5,18 +5,20 @@
 // Most real models run a second time at a busy setting, as "busy/<id>_<name>": colour models driven
 // (their first parameter, the drive, at 80 percent of its range); the others with any Size, Decay,
 // Feedback, Depth, Fast, Drive, Shape or Detune control at its maximum (the longest lines, the
-// most ringing, the busiest modulation). Instruments are measured with 1, 8 and 16 notes held
+// most ringing, the busiest modulation); the cabinet with a full 2048-tap response. Instruments are measured with 1, 8 and 16 notes held
 // (the mono models sound one voice whatever is held; the drum kit plays that many drum notes,
 // struck again before their tails end).
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
+#include "shell/CabinetInstall.h"
 #include "shell/Engine.h"
 #include "shell/Processor.h"
 #include "tools/render/BuiltEngines.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -72,9 +74,23 @@ std::string placeholderReason (int modelId)
     return "passes audio through unchanged";
 }
 
+// The cabinet's busy setting is a loaded response of the longest length the engine takes, in place
+// of the 256-tap procedural one.
+constexpr int cabinetId = 53, fullCabinetTaps = 2048;
+
+void loadFullCabinet (kyvsuite::Processor& processor)
+{
+    std::vector<float> response ((size_t) fullCabinetTaps);
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] = 0.5f * std::exp (-0.002f * (float) i) * std::cos (0.3f * (float) i);
+    kyvsuite::installCabinet (processor, response, sampleRate, "bench");
+}
+
 // Puts the processor at its model's busy setting; false when the model has none.
 bool setBusy (kyvsuite::Processor& processor, int modelId)
 {
+    if (modelId == cabinetId)
+        return true; // a full-length response, loaded after prepare
     if (kyvsuite::engineKindForId (modelId) == kyvsuite::EngineKind::colour)
     {
         const auto& first = processor.descriptor.params[0];
@@ -113,6 +129,8 @@ void processModel (benchmark::State& state, int modelId, bool busy, int notes)
         setBusy (processor, modelId);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+    if (busy && modelId == cabinetId)
+        loadFullCabinet (processor);
 
     const auto input = noiseInput();
     juce::AudioBuffer<float> block (2, blockSize);

@@ -31,7 +31,6 @@ void ColourEngine::resetState() noexcept
     mainPhase = 0.0;
     voicePhases[0] = voicePhases[1] = 0.0;
     tapeWrite = pitchWrite = roomWrite = 0;
-    irWrite = 0;
     for (auto* pair : { &preA, &preB, &postC, &shaperStage1, &shaperStage2, &shaperInput, &dcInput, &dcOutput, &held })
         *pair = Pair {};
     vocalEnvelope = 0.0f;
@@ -45,6 +44,8 @@ void ColourEngine::forgetCachedCoefficients() noexcept
     for (auto* m : { &outputGain, &gainA, &gainB, &gainC, &offsetTanh })
         *m = Memo {};
     poleA = poleC = PoleCache {};
+    retuneCoefficient = Memo {};
+    pitchNotes = PitchNotes {};
 }
 
 void ColourEngine::prepare (double rate, int)
@@ -63,7 +64,6 @@ void ColourEngine::prepare (double rate, int)
         tapeDelay[c].assign (lineLength, 0.0f);
         pitchBuffer[c].assign (lineLength, 0.0f);
         roomDelay[c].assign (roomLength, 0.0f);
-        std::fill (std::begin (irHistory[c]), std::end (irHistory[c]), 0.0f);
     }
 
     if (modelId == 50 || modelId == 51)
@@ -75,6 +75,7 @@ void ColourEngine::prepare (double rate, int)
 
     if (impulseResponse.empty())
         impulseResponse = proceduralCabinetResponse (sampleRate);
+    cabinet.setResponse (impulseResponse); // clears its history
 
     // Coefficients that depend on the rate alone.
     inverseRate = 1.0 / sampleRate;
@@ -87,6 +88,7 @@ void ColourEngine::prepare (double rate, int)
     pole2200 = fixedPoleCoefficient (13823.00767579509);
     pole3000 = fixedPoleCoefficient (18849.55592153876);
     pole6500 = fixedPoleCoefficient (40840.70449666731);
+    preparePitchAndCabinetModels();
     forgetCachedCoefficients();
 }
 
@@ -97,9 +99,7 @@ void ColourEngine::setImpulseResponse (const float* samples, size_t count)
         impulseResponse.assign (1, 1.0f);
     else
         impulseResponse.assign (samples, samples + taps);
-    for (auto& channel : irHistory)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
-    irWrite = 0;
+    cabinet.setResponse (impulseResponse);
 }
 
 std::vector<float> proceduralCabinetResponse (double sampleRate)
@@ -164,11 +164,11 @@ void ColourEngine::processClamped (float& left, float& right, const float* p) no
         case 28: processFrizzel (f); break;
         case 29: processPlieron (f); break;
         case 30: processCrumbit (f); break;
-        case 49: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break; // not built yet: passes through
-        case 50: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break; // not built yet: passes through
-        case 51: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break; // not built yet: passes through
+        case 49: processSingra (f); break;
+        case 50: processPitchel (f); break;
+        case 51: processChorwen (f); break;
         case 52: processStackel (f); break;
-        case 53: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break; // not built yet: passes through
+        case 53: processBoxwell (f); break;
         case 54: processGrowlan (f); break;
         default: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../shell/ModelDescriptor.h"
+#include "CabinetConvolution.h"
 
 #include <cmath>
 #include <cstddef>
@@ -66,14 +67,13 @@ public:
     float detectionRing[1024] {};
     int32_t ringIndex = 0, decimationCounter = 0, analysisCounter = 0, decimationFactor = 6;
     float detectedFrequency = 0.0f;
-    float mainRatio = 1.0f;
+    double mainRatio = 1.0; // double: a float one stalls short of its target on long glides
     double mainPhase = 0.0;
     double voicePhases[2] {};
-    float voiceRatios[2] { 1.0f, 1.0f };
+    double voiceRatios[2] { 1.0, 1.0 };
     int32_t latencySamples = 0;
     std::vector<float> impulseResponse;
-    float irHistory[2][2048] {};
-    uint64_t irWrite = 0;
+    CabinetConvolution cabinet; // the response's working copy with the 2048-place history and its write position
 
     // The descriptor's ranges and defaults laid out contiguously for the per-frame clamping.
     float minimums[maxParameters] {};
@@ -278,13 +278,57 @@ private:
     void processFrizzel (Frame&) noexcept;  // 28
     void processPlieron (Frame&) noexcept;  // 29
     void processCrumbit (Frame&) noexcept;  // 30
+    void processSingra (Frame&) noexcept;   // 49
+    void processPitchel (Frame&) noexcept;  // 50
+    void processChorwen (Frame&) noexcept;  // 51
     void processStackel (Frame&) noexcept;  // 52
+    void processBoxwell (Frame&) noexcept;  // 53
     void processGrowlan (Frame&) noexcept;  // 54
 
     // The tape transport of ids 21 and 23: writes the input, replaces dry with the read at the
     // latency and returns the wow-and-flutter read of each channel in tape.
     void tapeTransport (Frame&, float depth, float tape[2]) noexcept;
     template <int Id> void preamp (Frame&) noexcept;
+
+    // Vocal, cabinet and pitch models: rate-dependent constants made in prepare.
+    void preparePitchAndCabinetModels() noexcept;
+    float vocalAttack = 0.0f, vocalRelease = 0.0f, vocalPole3500 = 0.0f;
+    float sideReflectionDelay[2] {}, sharedReflectionDelay = 0.0f;
+    double grainSpan = 1920.0, grainOffset = 480.0; // 40 ms and 10 ms in samples
+    float harmonyMainCoefficient = 0.0f, voiceCoefficient = 0.0f;
+    Memo retuneCoefficient;
+
+    // The detector's note and what follows from it and the parameters, recomputed only when one
+    // of them changes (cleared whenever the detected frequency changes).
+    struct PitchNotes
+    {
+        float frequency = NAN;
+        double note = 60.0;
+        int key = -1, scale = -1;
+        float amount = NAN;
+        float intervals[2] { NAN, NAN };
+        double target = 1.0;
+        double voiceTargets[2] { 1.0, 1.0 };
+    };
+    PitchNotes pitchNotes;
+
+    // Decimates the input into the detection ring, analyses it every 128 values, and writes the
+    // input into the pitch buffers.
+    void trackPitch (const Frame&) noexcept;
+    // The shifter: two taps half a window apart on the channel's pitch buffer, crossfaded by a
+    // raised cosine of the phase (the delays and the window are the same for both channels).
+    struct Grain
+    {
+        double nearDelay = 0.0, farDelay = 0.0;
+        float window = 0.0f;
+    };
+    Grain grainAt (double phase) const noexcept;
+    float grainRead (int channel, const Grain&) const noexcept;
+    void advancePitchWrite() noexcept
+    {
+        if (++pitchWrite == pitchBuffer[0].size())
+            pitchWrite = 0;
+    }
 };
 
 // The cabinet response the engine uses until one is loaded: 256 taps made for the rate.

@@ -13,10 +13,10 @@
 namespace kyvtest
 {
 
-// The ids this engine builds (the vocal, pitch and cabinet models come separately).
+// The ids this engine builds.
 inline const std::vector<int>& builtColourIds()
 {
-    static const std::vector<int> ids { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 52, 54 };
+    static const std::vector<int> ids { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 50, 51, 52, 53, 54 };
     return ids;
 }
 

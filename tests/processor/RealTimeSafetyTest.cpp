@@ -51,8 +51,8 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
 {
     // Effects of every engine and the fallbacks; instruments share the keyboard state's own lock
     // with the on-screen keyboard, so only allocation is checked for them.
-    for (int id : { 14, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 52, 54, 31, 32,
-                    33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 53, 55, 56, 57, 58, 59, 60, 61, 62 })
+    for (int id : { 14, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 50, 51, 52, 53,
+                    54, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 55, 56, 57, 58, 59, 60, 61, 62 })
     {
         Processor p (id);
         p.prepareToPlay (48000.0, 512);

@@ -22,6 +22,8 @@ const char* const usageText =
     "  --automate id=value@SECONDS a parameter change at that time of the input, applied at the\n"
     "                              start of the block that contains it (repeatable)\n"
     "  --preset file.kyvpreset     start from a preset of this model (--set values override it)\n"
+    "  --ir file.wav               cabinet model (53) only: load an impulse response (WAV, AIFF or\n"
+    "                              FLAC) as the editor's LOAD IR does, after the preset\n"
     "  --bypass                    render with the bypass switch on\n"
     "  --block N                   processing block size, 1 to 65536 (default 512)\n"
     "  --quiet                     no progress bar\n"
@@ -105,6 +107,8 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
             automationTexts.push_back (cursor.valueFor (argument));
         else if (argument == "--preset")
             options.presetPath = cursor.valueFor (argument);
+        else if (argument == "--ir")
+            options.impulseResponsePath = cursor.valueFor (argument);
         else if (argument == "--bypass")
             options.bypass = true;
         else if (argument == "--block")
@@ -157,6 +161,8 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
         throw usageError ("say which model to render with --model ID, or ask for --list");
     if (options.json)
         throw usageError ("--json goes with --list");
+    if (options.impulseResponsePath && options.modelId != 53)
+        throw usageError ("--ir loads a cabinet impulse response: it is for model 53 only");
 
     for (const auto& text : settingTexts)
         options.settings.push_back (parseAssignment (text, options.modelId));

@@ -1,6 +1,7 @@
 #include "ProcessorSetup.h"
 
 #include "RenderFailure.h"
+#include "shell/CabinetLoader.h"
 #include "shell/PresetFiles.h"
 
 #include <cmath>
@@ -45,6 +46,12 @@ std::unique_ptr<kyvsuite::Processor> createPreparedProcessor (const RenderOption
 
     processor->setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor->prepareToPlay (sampleRate, options.blockSize);
+
+    // Loaded while prepared, at the render's rate, as the editor's LOAD IR loads into a running processor.
+    if (options.impulseResponsePath
+        && ! kyvsuite::loadCabinetFile (*processor, juce::File::getCurrentWorkingDirectory().getChildFile (*options.impulseResponsePath)))
+        throw processingError (std::string (kyvsuite::cabinetLoadFailedTitle) + ": '" + *options.impulseResponsePath + "'. "
+                               + kyvsuite::cabinetLoadFailedMessage);
     return processor;
 }
 

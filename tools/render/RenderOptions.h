@@ -27,6 +27,7 @@ struct RenderOptions
     std::vector<ParameterAssignment> settings; // in command-line order, applied after the preset
     std::vector<AutomationPoint> automation;   // sorted by time; equal times keep command-line order
     std::optional<std::string> presetPath;
+    std::optional<std::string> impulseResponsePath; // the cabinet model only
     bool bypass = false;
     int blockSize = 512;
     bool quiet = false;
