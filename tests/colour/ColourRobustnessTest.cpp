@@ -40,8 +40,11 @@ TEST_P (EveryColourModel, StaysFiniteUnderHostileInputAndAutomationAtEveryRate)
 }
 
 // Samples at the largest float may come out as infinity while they pass (the processor silences
-// that), but no state may stay non-finite or stuck afterwards: once the burst has rung out the
-// model sounds as one that never saw it.
+// that), but no state may stay non-finite or stuck afterwards: once the burst has left the longest
+// delay any colour model keeps (the pitch models' 30 ms latency plus their 50 ms grain window), the
+// output is finite, and once it has rung out the model sounds as one that never saw it. The vocal
+// enhancer's level follower takes longest: its 180 ms release needs about 16 s to come down from
+// the largest float, as any level follower would.
 TEST_P (EveryColourModel, ComesBackFromSamplesAtTheLargestFloat)
 {
     const int id = GetParam();
@@ -57,7 +60,8 @@ TEST_P (EveryColourModel, ComesBackFromSamplesAtTheLargestFloat)
         std::mt19937 random ((unsigned) id);
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
         const float largest = std::numeric_limits<float>::max();
-        for (int n = 0; n < 30000; ++n)
+        const int frames = id == 49 ? 24 * 48000 : 30000;
+        for (int n = 0; n < frames; ++n)
         {
             const bool burst = n >= 2000 && n < 2020;
             const float a = noise (random), b = noise (random);
@@ -66,9 +70,9 @@ TEST_P (EveryColourModel, ComesBackFromSamplesAtTheLargestFloat)
             float cl = burst ? 0.0f : a, cr = burst ? 0.0f : b;
             hit.process (l, r, values.data());
             clean.process (cl, cr, values.data());
-            if (n >= 2400)
+            if (n >= 6000)
                 ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << ", frame " << n;
-            if (n >= 29000)
+            if (n >= frames - 1000)
             {
                 ASSERT_NEAR (l, cl, 1e-4f) << "id " << id << ", frame " << n;
                 ASSERT_NEAR (r, cr, 1e-4f) << "id " << id << ", frame " << n;
