@@ -25,11 +25,15 @@ void label (juce::Graphics& g, const char* text, int x, int y, int w, int h, flo
 void polyline (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, float thickness)
 {
     juce::Path path;
+    bool first = true;
     for (const auto& p : points)
-        if (path.isEmpty())
+    {
+        if (first)
             path.startNewSubPath (p);
         else
             path.lineTo (p);
+        first = false;
+    }
     g.strokePath (path, juce::PathStrokeType (thickness));
 }
 

@@ -43,9 +43,11 @@ void runSomeAudio (Processor& processor)
             for (int ch = 0; ch < 2; ++ch)
                 buffer.setSample (ch, i, 0.5f * (float) std::sin (phase));
         midi.clear();
-        if (block == 0 && processor.acceptsMidi())
+        // The chord is released a few blocks before the picture, so the keyboard shows no held
+        // keys while the release still sounds.
+        if (processor.acceptsMidi() && (block == 0 || block == 20))
             for (const int note : { 48, 55, 60, 64 })
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+                midi.addEvent (block == 0 ? juce::MidiMessage::noteOn (1, note, 0.8f) : juce::MidiMessage::noteOff (1, note), 0);
         processor.processBlock (buffer, midi);
     }
 }
