@@ -1,6 +1,8 @@
 // Cost of painting the editor of this build's model: one full repaint in the software renderer
-// at the design size and at the largest window, its parts, and the one-time panel image.
+// at the design size and at the largest window, its parts, and the one-time panel image; and the
+// full repaint of the models whose display windows carry the busiest illustrations.
 #include "editor/Editor.h"
+#include "editor/Illustrations.h"
 #include "editor/PanelColours.h"
 #include "editor/PanelImage.h"
 #include "editor/PanelPainter.h"
@@ -13,18 +15,18 @@ namespace
 {
 using namespace kyvsuite;
 
-// The model 14 editor at a window width given by the benchmark argument, and an image of the
-// window's size to paint into.
+// The editor of a model (model 14 unless given) at a window width given by the benchmark
+// argument, and an image of the window's size to paint into.
 struct SizedEditor
 {
-    explicit SizedEditor (int windowWidth)
-        : width (windowWidth), height ((int) ((double) windowWidth * editor.getDesignHeight() / 1100.0)),
+    explicit SizedEditor (int windowWidth, int modelId = 14)
+        : processor (modelId), width (windowWidth), height ((int) ((double) windowWidth * editor.getDesignHeight() / 1100.0)),
           target (juce::Image::RGB, width, height, true, juce::SoftwareImageType())
     {
         editor.setSize (width, height);
     }
 
-    Processor processor { 14 };
+    Processor processor;
     Editor editor { processor };
     int width, height;
     juce::Image target;
@@ -43,17 +45,34 @@ void fullRepaint (benchmark::State& state)
 }
 BENCHMARK (fullRepaint)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
 
-// The background and chrome alone (no child controls), at the same sizes.
+// Illustrated models at design size, by model id: the grille with rotor (41 bars, wooden
+// cheeks), the springs (three 60-segment paths), the drum pads and the speaker cabinet next to
+// instruments with many controls.
+void fullRepaintIllustrated (benchmark::State& state)
+{
+    const int id = (int) state.range (0);
+    SizedEditor e (1100, id);
+    for (auto _ : state)
+    {
+        juce::Graphics g (e.target);
+        e.editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
+    }
+    state.SetLabel ("model " + std::to_string (id) + ", " + std::to_string (e.width) + " x " + std::to_string (e.height));
+}
+BENCHMARK (fullRepaintIllustrated)->Arg (44)->Arg (33)->Arg (52)->Arg (61)->Arg (60)->Arg (57)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The background and chrome alone (no child controls), by window width and model.
 void panelOnly (benchmark::State& state)
 {
-    SizedEditor e ((int) state.range (0));
+    SizedEditor e ((int) state.range (0), state.range (1));
     for (auto _ : state)
     {
         juce::Graphics g (e.target);
         e.editor.paint (g);
     }
 }
-BENCHMARK (panelOnly)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
+BENCHMARK (panelOnly)->Args ({ 1100, 14 })->Args ({ 1650, 14 })->Args ({ 1100, 60 })->Args ({ 1100, 44 })->Unit (benchmark::kMillisecond);
 
 // One knob of the layout's size, as every frame draws six of them.
 void oneKnob (benchmark::State& state)
@@ -68,6 +87,19 @@ void oneKnob (benchmark::State& state)
     }
 }
 BENCHMARK (oneKnob)->Unit (benchmark::kMicrosecond);
+
+// One illustration alone, at design scale, by model id.
+void illustrationOnly (benchmark::State& state)
+{
+    const int id = (int) state.range (0);
+    juce::Image target (juce::Image::RGB, 520, 240, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (target);
+        drawIllustration (g, id);
+    }
+}
+BENCHMARK (illustrationOnly)->Arg (44)->Arg (33)->Arg (52)->Arg (61)->Arg (60)->Arg (2)->Unit (benchmark::kMicrosecond);
 
 void buildPanelImage (benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "../shell/CabinetLoader.h"
 #include "../shell/PresetFiles.h"
 #include "../shell/Processor.h"
+#include "../shell/UserMessages.h"
 #include "DisplayView.h"
 #include "MeterReadings.h"
 #include "PanelColours.h"
@@ -34,8 +35,7 @@ bool isFader (int modelId, int index) noexcept
 
 struct DialogSpec
 {
-    const char* title;
-    const char* pattern;
+    messages::FileDialog texts;
     int flags;
 };
 
@@ -44,15 +44,15 @@ DialogSpec dialogFor (int action) noexcept
     using FC = juce::FileBrowserComponent;
     switch (action)
     {
-        case Editor::SavePreset: return { "Save Kyv preset", "*.kyvpreset", FC::saveMode | FC::canSelectFiles | FC::warnAboutOverwriting };
-        case Editor::LoadImpulseResponse: return { "Load cabinet impulse response", "*.wav;*.aiff;*.flac", FC::openMode | FC::canSelectFiles };
-        default: return { "Load Kyv preset", "*.kyvpreset", FC::openMode | FC::canSelectFiles };
+        case Editor::SavePreset: return { messages::savePreset, FC::saveMode | FC::canSelectFiles | FC::warnAboutOverwriting };
+        case Editor::LoadImpulseResponse: return { messages::loadImpulseResponse, FC::openMode | FC::canSelectFiles };
+        default: return { messages::loadPreset, FC::openMode | FC::canSelectFiles };
     }
 }
 
-void warn (const juce::String& title, const juce::String& message)
+void warn (const messages::Warning& warning)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, warning.title, warning.sentence);
 }
 
 juce::Rectangle<int> scaled (int x, int y, int w, int h, float sx, float sy) noexcept
@@ -126,7 +126,7 @@ Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
         loadIrButton.onClick = [this] { dialog (LoadImpulseResponse); };
     }
 
-    if (isInstrumentId (id))
+    if (hasOnScreenKeyboard (id))
     {
         keyboard = std::make_unique<juce::MidiKeyboardComponent> (processorRef.keyboardState,
                                                                   juce::MidiKeyboardComponent::horizontalKeyboard);
@@ -207,9 +207,11 @@ void Editor::resized()
     }
 }
 
-void Editor::timerCallback()
+void Editor::timerCallback() { refreshMeters(); }
+
+void Editor::refreshMeters()
 {
-    smoothedReduction += (processorRef.reductionMeter.load (std::memory_order_relaxed) - smoothedReduction) * 0.2f;
+    smoothedReduction = smoothReduction (smoothedReduction, processorRef.reductionMeter.load (std::memory_order_relaxed));
     repaint();
 }
 
@@ -217,9 +219,9 @@ void Editor::dialog (int action)
 {
     const auto spec = dialogFor (action);
     // Assigning destroys the chooser of a dialog still open; only the newest one completes.
-    fileChooser = std::make_unique<juce::FileChooser> (spec.title,
+    fileChooser = std::make_unique<juce::FileChooser> (spec.texts.title,
                                                        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
-                                                       spec.pattern, true, false, nullptr);
+                                                       spec.texts.patterns, true, false, nullptr);
     fileChooser->launchAsync (spec.flags,
                               [safe = juce::Component::SafePointer<Editor> (this), action] (const juce::FileChooser& chooser)
                               { onFileChosen (safe, (FileAction) action, chooser.getResult()); });
@@ -235,15 +237,15 @@ void Editor::onFileChosen (juce::Component::SafePointer<Editor> editor, FileActi
     {
         case SavePreset:
             if (! savePresetFile (processor, result))
-                warn ("Save failed", "Cannot write this preset.");
+                warn (messages::presetSaveFailed);
             break;
         case LoadPreset:
             if (loadPresetFile (processor, result) == PresetLoadResult::wrongProduct)
-                warn ("Wrong preset", "Choose a preset for this Kyv product.");
+                warn (messages::wrongPreset);
             break;
         case LoadImpulseResponse:
             if (! loadCabinetFile (processor, result))
-                warn ("IR load failed", "Choose a valid WAV, AIFF or FLAC impulse response.");
+                warn (messages::cabinetLoadFailed);
             break;
     }
 }

@@ -41,6 +41,11 @@ public:
     // happens); an empty result means the dialog was cancelled (nothing happens either).
     static void onFileChosen (juce::Component::SafePointer<Editor>, FileAction, const juce::File& result);
 
+    // What the 30 Hz timer does: moves the reduction meter toward the processor's value and
+    // repaints the window.
+    void refreshMeters();
+    float getSmoothedReduction() const noexcept { return smoothedReduction; }
+
     int getDesignHeight() const noexcept { return designHeight; }
     const std::vector<std::unique_ptr<juce::Slider>>& getSliders() const noexcept { return sliders; }
     const std::vector<std::unique_ptr<juce::Label>>& getLabels() const noexcept { return labels; }

@@ -18,6 +18,12 @@ float levelInDb (float peak) noexcept
     return -90.0f;
 }
 
+float smoothReduction (float shown, float target) noexcept
+{
+    const float next = shown + (target - shown) * 0.2f;
+    return next == shown ? target : next;
+}
+
 PanelReadings readMeters (const Processor& processor, float smoothedReduction)
 {
     PanelReadings r;

@@ -12,6 +12,11 @@ class Processor;
 // Linear peak to dBFS for the panel: silence and anything below -90 read as -90.
 float levelInDb (float peak) noexcept;
 
+// One 30 Hz step of the reduction meter toward the processor's value (a fifth of the way). Once a
+// step no longer changes the value in single precision it lands on the target, so the meter never
+// rests a hair short of it.
+float smoothReduction (float shown, float target) noexcept;
+
 // One frame's worth of what the panel shows, taken from the processor's published values.
 struct PanelReadings
 {

@@ -1,5 +1,7 @@
 #include "Meters.h"
 
+#include "Illustrations.h"
+
 #include <cmath>
 
 namespace kyvsuite
@@ -109,6 +111,10 @@ void drawDisplayWindow (juce::Graphics& g, int modelId, float inputDb, float out
 {
     g.setColour (juce::Colour (0xff182326));
     g.fillRoundedRectangle (50.0f, 120.0f, 1000.0f, 132.0f, 7.0f);
+    {
+        juce::Graphics::ScopedSaveState illustration (g);
+        drawIllustration (g, modelId);
+    }
 
     if (modelId >= 2 && modelId <= 10)
         drawReductionMeter (g, reduction);

@@ -17,8 +17,8 @@ int reductionBarWidth (float reduction) noexcept;
 // aggregate reduction beside it).
 void drawLevelReadout (juce::Graphics&, int modelId, juce::Colour ink, float inputDb, float outputDb, float reduction);
 
-// The display window of every other model: the plain screen, the reduction meter (dynamics)
-// or the output scope, and the input and output level bars.
+// The display window of every other model: the screen with the model's illustration, the
+// reduction meter (dynamics) or the output scope, and the input and output level bars.
 void drawDisplayWindow (juce::Graphics&, int modelId, float inputDb, float outputDb, float reduction,
                         const std::array<float, 256>& scope);
 

@@ -45,10 +45,14 @@ void addSection (PanelLayout&, int modelId, const char* label, int x, int yOffse
 
 PanelLayout computePanelLayout (int modelId, const ModelDescriptor&) noexcept;
 
-// Instruments carry an on-screen keyboard under their sections, hence the taller window.
+// The instruments of the catalogue carry an on-screen keyboard under their sections. Ids above
+// the catalogue have no sections, no parameters and no sound, so they get no keyboard either.
+constexpr bool hasOnScreenKeyboard (int modelId) noexcept { return isInstrumentId (modelId) && modelId <= 62; }
+
+// The keyboard needs the taller window.
 constexpr int designHeightFor (int modelId, const PanelLayout& layout) noexcept
 {
-    return layout.contentBottom + (isInstrumentId (modelId) && modelId <= 62 ? 125 : 45);
+    return layout.contentBottom + (hasOnScreenKeyboard (modelId) ? 125 : 45);
 }
 
 } // namespace kyvsuite

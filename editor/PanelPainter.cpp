@@ -90,8 +90,7 @@ void drawModelPanel (juce::Graphics& g, int modelId, const ModelDescriptor& desc
                      float inputDb, float outputDb, float reduction, const std::array<float, 256>& scope)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    const bool instrumentPanel = modelId >= 55 && modelId <= 62;
-    g.reduceClipRegion (50, 120, 1000, std::max (0, designHeight - (instrumentPanel ? 225 : 145)));
+    g.reduceClipRegion (50, 120, 1000, std::max (0, designHeight - (hasOnScreenKeyboard (modelId) ? 225 : 145)));
 
     const auto layout = computePanelLayout (modelId, descriptor);
     const auto ink = titleColour (descriptor);

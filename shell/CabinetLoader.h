@@ -7,16 +7,13 @@ namespace kyvsuite
 
 class Processor;
 
-// What the editor shows when loadCabinetFile refuses a file.
-inline constexpr const char* cabinetLoadFailedTitle = "IR load failed";
-inline constexpr const char* cabinetLoadFailedMessage = "Choose a valid WAV, AIFF or FLAC impulse response.";
-
 // Reads a WAV, AIFF or FLAC impulse response (its first 65536 frames, first one or two
 // channels), folds it to mono at the current rate (at most 2048 samples) and installs it in the
 // processor with processing suspended, named after the file (extension included). Returns false
 // and changes nothing when the file cannot be used: no reader for it, no frames or channels, a
 // failed read, a result shorter than one sample, or samples louder than a saved state may hold
-// (magnitude above 4, which would make the project's cabinet impossible to restore).
+// (magnitude above 4, which would make the project's cabinet impossible to restore). The editor
+// then warns with messages::cabinetLoadFailed (UserMessages.h).
 bool loadCabinetFile (Processor&, const juce::File&);
 
 } // namespace kyvsuite

@@ -7,26 +7,21 @@ namespace kyvsuite
 
 class Processor;
 
-// What the editor shows when a preset cannot be written or does not belong to this product.
-inline constexpr const char* presetSaveFailedTitle = "Save failed";
-inline constexpr const char* presetSaveFailedMessage = "Cannot write this preset.";
-inline constexpr const char* wrongPresetTitle = "Wrong preset";
-inline constexpr const char* wrongPresetMessage = "Choose a preset for this Kyv product.";
-
 // Presets are files holding exactly the host-state bytes; ".kyvpreset" is their extension
 // ("bass" and "bass.xml" both become "bass.kyvpreset").
 juce::File presetTargetFor (const juce::File& chosen);
 
 // Writes the processor's state to the chosen file (extension replaced by "kyvpreset"). The bytes
 // go to a temporary file in the same folder that then replaces the target in one step, so a
-// failure leaves any existing preset as it was. Returns false when the preset was not written.
+// failure leaves any existing preset as it was. Returns false when the preset was not written
+// (the editor then warns with messages::presetSaveFailed, UserMessages.h).
 bool savePresetFile (Processor&, const juce::File& chosen);
 
 enum class PresetLoadResult
 {
     loaded,
     unreadable,   // silently ignored by the editor
-    wrongProduct  // not a preset of this model: the editor says "Wrong preset"
+    wrongProduct  // not a preset of this model: the editor warns (messages::wrongPreset)
 };
 
 // Accepts only a state file whose "product" (absent counts as 0) is this processor's model id,

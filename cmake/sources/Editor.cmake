@@ -3,6 +3,7 @@ target_sources (KyvKeelstone PRIVATE
     editor/Look.cpp
     editor/PanelImage.cpp
     editor/MeterReadings.cpp
+    editor/Illustrations.cpp
     editor/Meters.cpp
     editor/PanelPainter.cpp
     editor/Editor.cpp)

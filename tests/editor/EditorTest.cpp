@@ -3,6 +3,7 @@
 // completion of file dialogs (cancelled, orphaned, failing).
 #include "EditorTestSupport.h"
 
+#include "editor/Meters.h"
 #include "editor/PanelLayout.h"
 #include "support/MouseEvents.h"
 
@@ -19,7 +20,7 @@ juce::Rectangle<int> scaledDesign (const DesignRect& r, float sx, float sy)
     return { (int) ((float) r.x * sx), (int) ((float) r.y * sy), (int) ((float) r.width * sx), (int) ((float) r.height * sy) };
 }
 
-// The titles of the alert windows currently open; closes them.
+// The alert windows currently open, each as its title and its sentence; closes them.
 juce::StringArray takeAlerts()
 {
     juce::StringArray titles;
@@ -27,7 +28,8 @@ juce::StringArray takeAlerts()
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
         {
-            titles.add (alert->getName());
+            // The framework describes an alert as its title, ". " and its message.
+            titles.add (alert->getName() + " / " + alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false));
             alerts.add (alert);
         }
     for (auto* alert : alerts)
@@ -149,8 +151,8 @@ TEST (Editor, ScalingTruncatesAtTheLargestWindowOfModel14)
 
     editor.setSize (1650, 1006);
     EXPECT_EQ (editor.getSaveButton().getBounds(), juce::Rectangle<int> (1155, 52, 112, 41));
-    if (auto* view = editor.getSpectrumView())
-        EXPECT_EQ (view->getBounds(), juce::Rectangle<int> (82, 179, 1485, 359));
+    ASSERT_NE (editor.getSpectrumView(), nullptr);
+    EXPECT_EQ (editor.getSpectrumView()->getBounds(), juce::Rectangle<int> (82, 179, 1485, 359));
 
     const char* captions[] = { "Low Cut", "Fundamental", "Boost", "Resonance", "Output", "Mix" };
     for (size_t i = 0; i < 6; ++i)
@@ -301,10 +303,10 @@ TEST (Editor, FailuresShowTheirWarningAndChangeNothing)
 
     struct Case { Editor* editor; Editor::FileAction action; juce::File file; const char* alert; };
     const Case cases[] = {
-        { f14.editor.get(), Editor::LoadPreset, foreign, "Wrong preset" },
-        { f14.editor.get(), Editor::LoadPreset, junk, "Wrong preset" },
-        { f14.editor.get(), Editor::SavePreset, juce::File ("/proc/kyv-no-such-dir/x"), "Save failed" },
-        { f53.editor.get(), Editor::LoadImpulseResponse, junk, "IR load failed" },
+        { f14.editor.get(), Editor::LoadPreset, foreign, "Wrong preset / Choose a preset for this Kyv product." },
+        { f14.editor.get(), Editor::LoadPreset, junk, "Wrong preset / Choose a preset for this Kyv product." },
+        { f14.editor.get(), Editor::SavePreset, juce::File ("/proc/kyv-no-such-dir/x"), "Save failed / Cannot write this preset." },
+        { f53.editor.get(), Editor::LoadImpulseResponse, junk, "IR load failed / Choose a valid WAV, AIFF or FLAC impulse response." },
     };
     for (const auto& c : cases)
     {
@@ -333,4 +335,83 @@ TEST (Editor, ASecondDialogReplacesTheFirst)
     EXPECT_NE (f.editor->getFileChooser(), first);
     f.editor.reset(); // closing the editor closes its dialog with it
     kyvtest::pumpMessages();
+}
+
+namespace
+{
+template <typename Type>
+Type* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findChild<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST (Editor, FileDialogsOpenWithTheirTitlePatternsAndTheDocumentsFolder)
+{
+    EditorFixture f (53);
+    struct Case { juce::Button* button; const char* title; bool save; std::vector<const char*> accepted, refused; };
+    const Case cases[] = {
+        { &f.editor->getSaveButton(), "Save Kyv preset", true, { "a.kyvpreset" }, { "a.wav", "a.kyv" } },
+        { &f.editor->getLoadButton(), "Load Kyv preset", false, { "a.kyvpreset" }, { "a.flac", "a.xml" } },
+        { &f.editor->getLoadIrButton(), "Load cabinet impulse response", false, { "a.wav", "a.aiff", "a.flac" }, { "a.kyvpreset", "a.mp3" } },
+    };
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    for (const auto& c : cases)
+    {
+        c.button->onClick();
+        kyvtest::pumpMessages();
+        juce::Array<juce::FileChooserDialogBox*> boxes;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* found = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                boxes.add (found);
+        if (boxes.isEmpty())
+            GTEST_SKIP() << "this desktop has a native file dialog helper; the framework's own dialog is not used";
+        ASSERT_EQ (boxes.size(), 1) << "the previous dialog closes when the next one opens";
+        auto* box = boxes.getFirst();
+
+        EXPECT_EQ (box->getName(), c.title);
+        auto* browser = findChild<juce::FileBrowserComponent> (*box);
+        ASSERT_NE (browser, nullptr) << c.title;
+        EXPECT_EQ (browser->isSaveMode(), c.save) << c.title;
+        // A start folder that does not exist yet opens its parent with the folder's name typed in.
+        EXPECT_EQ (browser->getRoot(), documents.isDirectory() ? documents : documents.getParentDirectory()) << c.title;
+        for (const char* name : c.accepted)
+            EXPECT_TRUE (browser->isFileSuitable (juce::File ("/tmp").getChildFile (name))) << c.title << " " << name;
+        for (const char* name : c.refused)
+            EXPECT_FALSE (browser->isFileSuitable (juce::File ("/tmp").getChildFile (name))) << c.title << " " << name;
+    }
+    f.editor.reset();
+    kyvtest::pumpMessages();
+}
+
+TEST (Editor, ReductionMeterMovesAFifthOfTheWayPerTickAndLandsExactlyOnItsTarget)
+{
+    EditorFixture f (5);
+    auto& editor = *f.editor;
+    EXPECT_EQ (editor.getSmoothedReduction(), 0.0f);
+
+    f.processor.reductionMeter = 36.0f;
+    editor.refreshMeters();
+    EXPECT_FLOAT_EQ (editor.getSmoothedReduction(), 7.2f);
+    editor.refreshMeters();
+    EXPECT_FLOAT_EQ (editor.getSmoothedReduction(), 7.2f + 28.8f * 0.2f);
+
+    // A fifth of a remainder smaller than half a step of the float grid no longer moves the
+    // value; a full-scale reduction must still fill the bar, not stop a hair short of 36.
+    for (int tick = 0; tick < 120; ++tick)
+        editor.refreshMeters();
+    EXPECT_EQ (editor.getSmoothedReduction(), 36.0f);
+    EXPECT_EQ (reductionBarWidth (editor.getSmoothedReduction()), 230);
+
+    f.processor.reductionMeter = 7.3f;
+    for (int tick = 0; tick < 120; ++tick)
+        editor.refreshMeters();
+    EXPECT_EQ (editor.getSmoothedReduction(), 7.3f);
 }

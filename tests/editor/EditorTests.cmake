@@ -3,6 +3,7 @@ kyv_add_juce_test (kyv_editor_tests
     editor/LookTest.cpp
     editor/EditorTest.cpp
     editor/PanelRenderTest.cpp
+    editor/ModelPanelsTest.cpp
     editor/EditorLifecycleTest.cpp
     editor/X11Atoms.cpp)
 target_link_libraries (kyv_editor_tests PRIVATE X11)

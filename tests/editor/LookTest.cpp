@@ -92,13 +92,21 @@ TEST (Look, KnobsTooSmallForTheirChromeDrawWithoutFailing)
 {
     kyvhardware::Look look;
     juce::Slider slider;
+    // Below 24 units the radius is negative. Lines may still reach past the control, but an
+    // ellipse whose size went negative would turn inside out into a filled disc as wide as the
+    // radius is negative (24, 22 and 14 units here): opaque and dark, unlike any of the lines.
     for (const int size : { 0, 1, 10, 23, 24 })
     {
         Canvas c (80, 80);
         look.drawRotarySlider (c.g, 40 - size / 2, 40 - size / 2, size, size, 0.3f, 2.0f, 8.0f, slider);
-        // Lines at negative radii may still reach past the control; no ellipse turns inside out
-        // into a large filled shape.
-        EXPECT_EQ (juce::Colour (c.image.getPixelAt (2, 2)).getAlpha(), 0) << size;
+        int darkAndOpaque = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x)
+            {
+                const auto p = c.image.getPixelAt (x, y);
+                darkAndOpaque += p.getAlpha() > 240 && brightness (p) < 3 * 0x70 ? 1 : 0;
+            }
+        EXPECT_LT (darkAndOpaque, 20) << size;
     }
 }
 

@@ -2,11 +2,13 @@
 // tree for people to look at) and checked at pixels whose colours the panel defines: cheeks,
 // section fill, frame and header band, ink, display window and meters.
 #include "EditorTestSupport.h"
+#include "PixelChecks.h"
 
 #include "editor/MeterReadings.h"
 #include "editor/Meters.h"
 #include "editor/PanelColours.h"
 #include "editor/PanelImage.h"
+#include "editor/PanelLayout.h"
 #include "editor/PanelPainter.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +16,13 @@
 #include <cmath>
 
 using namespace kyvsuite;
+using kyvtest::average;
+using kyvtest::countNear;
+using kyvtest::distance;
 using kyvtest::EditorFixture;
 
 namespace
 {
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
 juce::Image snapshot (kyvsuite::Editor& editor, const juce::String& name)
 {
     auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
@@ -35,33 +34,6 @@ juce::Image snapshot (kyvsuite::Editor& editor, const juce::String& name)
     EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
     return image;
 }
-
-// Pixels of the region within `tolerance` of the colour.
-int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += distance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
-}
-
-juce::Colour average (const juce::Image& image, juce::Rectangle<int> area)
-{
-    double r = 0, g = 0, b = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            r += c.getRed(), g += c.getGreen(), b += c.getBlue();
-        }
-    const double n = (double) area.getWidth() * area.getHeight();
-    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
-}
-
-#define EXPECT_PIXEL(image, x, y, colour, tolerance) \
-    EXPECT_LE (distance ((image).getPixelAt (x, y), juce::Colour (colour)), tolerance) \
-        << "pixel (" << (x) << ", " << (y) << ") is " << (image).getPixelAt (x, y).toDisplayString (false) << ", expected " << juce::Colour (colour).toDisplayString (false)
 } // namespace
 
 TEST (PanelRender, Model14ShowsItsSectionsInIvoryInkOnTheDarkBluePanel)
@@ -84,7 +56,14 @@ TEST (PanelRender, Model14ShowsItsSectionsInIvoryInkOnTheDarkBluePanel)
     EXPECT_GT (countNear (image, { 57, 404, 316, 23 }, ivory, 12), 50) << "section label ink";
     EXPECT_GT (countNear (image, { 58, 432, 157, 34 }, ivory, 12), 30) << "caption ink";
     EXPECT_GT (countNear (image, { 50, 370, 650, 22 }, ivory, 12), 50) << "level readout";
-    EXPECT_EQ (countNear (image, { 535, 132, 260, 106 }, juce::Colour (0xff182326), 2), 0) << "no display window";
+    // The spectrum view covers most of where a display window would be; its rounded body would
+    // still show in the strips beside the view.
+    ASSERT_NE (f.editor->getSpectrumView(), nullptr);
+    for (const juce::Rectangle<int> strip : { juce::Rectangle<int> (50, 128, 5, 116), { 1045, 128, 5, 116 } })
+    {
+        ASSERT_FALSE (f.editor->getSpectrumView()->getBounds().intersects (strip));
+        EXPECT_EQ (countNear (image, strip, juce::Colour (0xff182326), 2), 0) << "no display window";
+    }
 }
 
 TEST (PanelRender, CabinetModelShowsThePlainDisplayWindowScopeAndLevelMeters)
@@ -192,4 +171,34 @@ TEST (PanelRender, PanelTextureIsFixedByTheSeed)
         }
     EXPECT_EQ (same, 220 * 120);
     EXPECT_GT (differ, 220 * 120 / 4);
+}
+
+TEST (PanelRender, HeaderAndFooterSayTheModelsNameAndItsZeroPaddedId)
+{
+    // The panel painted over plain black, compared box by box with the expected texts drawn alone.
+    struct Case { int id; const char* title; const char* footer; };
+    const Case cases[] = { { 9, "Kyv / BASTREL", "TALMERE / 09     \xe2\x80\xa2     UNITRA 0.4" },
+                           { 14, "Kyv / KEELSTONE", "TALMERE / 14     \xe2\x80\xa2     UNITRA 0.4" },
+                           { 62, "Kyv / LOWDROP", "TALMERE / 62     \xe2\x80\xa2     UNITRA 0.4" } };
+    for (const auto& c : cases)
+    {
+        const auto d = describeModel (c.id);
+        const int h = designHeightFor (c.id, computePanelLayout (c.id, d));
+        juce::Image panel (juce::Image::RGB, 1100, h, true);
+        {
+            juce::Graphics g (panel);
+            paintFrontPanel (g, c.id, d, h, PanelReadings {});
+        }
+        const auto ink = titleColour (d);
+        const juce::Rectangle<int> titleBox (55, 30, 700, 48), footerBox (50, h - 25, 1000, 18);
+        const auto title = kyvtest::referenceText (1100, h, juce::Colours::black, ink, c.title, titleBox, 32.0f,
+                                                   juce::Justification::centredLeft, 0);
+        const auto footer = kyvtest::referenceText (1100, h, juce::Colours::black, ink.withAlpha (0.7f),
+                                                    juce::String::fromUTF8 (c.footer), footerBox, 11.0f,
+                                                    juce::Justification::centred, 0);
+        EXPECT_GT (countNear (title, titleBox, ink, 40), 200) << "the reference has ink";
+        EXPECT_EQ (kyvtest::differingPixels (panel, title, titleBox, 2), 0) << c.title;
+        // The frame's bottom edge runs through the footer box's last rows.
+        EXPECT_EQ (kyvtest::differingPixels (panel, footer, footerBox.withTrimmedBottom (6), 2), 0) << c.footer;
+    }
 }
