@@ -135,23 +135,27 @@ function (kyv_add_member id)
     target_link_libraries (${target} PUBLIC kyv_suite_interface)
     set_target_properties (${target} PROPERTIES KYV_MODEL_ID ${id})
 
-    # Hosts see only the formats' entry points; release binaries carry no debug sections.
-    set (strip_debug "$<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-debug>")
-    if (TARGET ${target}_VST3)
-        target_link_options (${target}_VST3 PRIVATE
-            "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports/vst3.map" ${strip_debug})
-        set_property (TARGET ${target}_VST3 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/exports/vst3.map")
-    endif ()
     if (TARGET ${target}_LV2)
         # Debian's JUCE does not pass LV2URI through to the wrapper: define it here. The binary is
         # named like the bundle, as the VST3 one is (the manifest names whatever file is built).
         set_target_properties (${target}_LV2 PROPERTIES PREFIX "")
         target_compile_definitions (${target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${member_LV2URI}\"")
-        target_link_options (${target}_LV2 PRIVATE
-            "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports/lv2.map" ${strip_debug})
-        set_property (TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/exports/lv2.map")
     endif ()
-    if (TARGET ${target}_Standalone)
-        target_link_options (${target}_Standalone PRIVATE ${strip_debug})
+
+    # ELF: hosts see only the formats' entry points (a Windows DLL exports only what the framework
+    # marks for export anyway); release binaries carry no debug sections.
+    if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        set (strip_debug "$<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-debug>")
+        foreach (format VST3 LV2)
+            if (TARGET ${target}_${format})
+                string (TOLOWER "${format}" map_name)
+                set (map "${PROJECT_SOURCE_DIR}/cmake/exports/${map_name}.map")
+                target_link_options (${target}_${format} PRIVATE "LINKER:--version-script=${map}" ${strip_debug})
+                set_property (TARGET ${target}_${format} APPEND PROPERTY LINK_DEPENDS "${map}")
+            endif ()
+        endforeach ()
+        if (TARGET ${target}_Standalone)
+            target_link_options (${target}_Standalone PRIVATE ${strip_debug})
+        endif ()
     endif ()
 endfunction ()

@@ -62,17 +62,30 @@ TEST_P (HostedMember, HasItsBusesMidiParametersAndTheEnginesLatency)
 
     const auto descriptor = kyvsuite::describeModel (id());
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), descriptor.count + 1);
+    ASSERT_GE (params.size(), descriptor.count + 1);
     for (int k = 0; k < descriptor.count; ++k)
         EXPECT_EQ (params[k]->getName (64), descriptor.params[k].name) << "parameter " << k;
     EXPECT_EQ (params[descriptor.count]->getName (64), "Bypass");
     EXPECT_EQ (plugin->getBypassParameter(), params[descriptor.count]);
+    // VST3 delivers controllers and the pitch wheel to an instrument as parameters: the framework
+    // adds one per MIDI channel and controller, after ours, none of them automatable.
+    for (int k = descriptor.count + 1; k < params.size(); ++k)
+    {
+        ASSERT_TRUE (instrument()) << params[k]->getName (64);
+        EXPECT_TRUE (params[k]->getName (64).startsWith ("MIDI CC ")) << k;
+        EXPECT_FALSE (params[k]->isAutomatable()) << k;
+    }
+    if (instrument())
+        EXPECT_EQ (params.size() - descriptor.count - 1, 16 * 130);
 
+    // The plug-in reports a new latency through the host's restart notification, which arrives
+    // after prepare returns: wait for it as a host would.
     for (const double rate : { 44100.0, 96000.0 })
     {
         auto engine = kyvsuite::createEngine (id());
         engine->prepare (rate, 512);
         plugin->prepareToPlay (rate, 512);
+        dispatchHostMessages (100);
         EXPECT_EQ (plugin->getLatencySamples(), engine->latency()) << rate << " Hz";
         plugin->releaseResources();
     }

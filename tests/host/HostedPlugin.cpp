@@ -6,8 +6,22 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace juce
+{
+// The framework's own step of its Linux message loop (the tests are built without modal loops).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace kyvtest
 {
+
+void dispatchHostMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
 
 const std::vector<BuiltMember>& builtMembers()
 {

@@ -34,6 +34,10 @@ std::unique_ptr<juce::PluginDescription> describePlugin (const juce::File& vst3B
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& vst3Bundle, double sampleRate = 48000.0,
                                                        int blockSize = 512);
 
+// Runs the host's message loop for a while: plug-ins send some notifications (a new latency, for
+// one) through it, as they would in a host's user interface thread.
+void dispatchHostMessages (int milliseconds);
+
 struct StereoRender
 {
     std::vector<float> left, right;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace kyvtest;
 
 namespace
@@ -18,6 +20,8 @@ struct TemporaryPrefix
                          .getNonexistentChildFile ("kyv-install-test", "", false);
     ~TemporaryPrefix() { dir.deleteRecursively(); }
 };
+
+bool isExecutable (const juce::File& file) { return file.existsAsFile() && ::access (file.getFullPathName().toRawUTF8(), X_OK) == 0; }
 
 } // namespace
 
@@ -38,10 +42,10 @@ TEST (Install, PutsBundlesAppsAndTheRendererInTheStandardPlacesAndKeelstoneLoads
         for (const auto& file : { product + ".so", juce::String ("manifest.ttl"), juce::String ("dsp.ttl") })
             EXPECT_TRUE (lv2.getChildFile (file).existsAsFile()) << lv2.getFullPathName() << "/" << file;
         const auto app = prefix.dir.getChildFile ("bin/kyv-" + name.toLowerCase());
-        EXPECT_TRUE (app.existsAsFile() && app.hasFileExecutePermission()) << app.getFullPathName();
+        EXPECT_TRUE (isExecutable (app)) << app.getFullPathName();
     }
     const auto renderer = prefix.dir.getChildFile ("bin/kyv-render");
-    ASSERT_TRUE (renderer.hasFileExecutePermission());
+    ASSERT_TRUE (isExecutable (renderer));
     juce::ChildProcess list;
     ASSERT_TRUE (list.start (juce::StringArray { renderer.getFullPathName(), "--list" }));
     EXPECT_TRUE (list.readAllProcessOutput().contains ("Keelstone"));
