@@ -24,7 +24,8 @@ target_link_libraries (kyv_juce_settings INTERFACE
 # flags are those of every member, so the framework code is the same in all of them.
 add_library (kyv_suite_core STATIC
     shell/Processor.cpp
-    shell/ParameterLayout.cpp)
+    shell/ParameterLayout.cpp
+    shell/ProcessorCreation.cpp)
 include (cmake/sources/State.cmake)
 include (cmake/sources/Editor.cmake)
 include (cmake/sources/Spectrum.cmake)

@@ -18,14 +18,6 @@ namespace
 
 juce::String productName (int id) { return "Kyv " + juce::String (kyvsuite::describeModel (id).name); }
 
-std::vector<int> memberIds()
-{
-    std::vector<int> ids;
-    for (const auto& m : builtMembers())
-        ids.push_back (m.id);
-    return ids;
-}
-
 class HostedMember : public ::testing::TestWithParam<int>
 {
 protected:
@@ -106,7 +98,7 @@ TEST_P (HostedMember, RendersWhatTheInProcessProcessorRenders)
     EXPECT_FALSE (actual.isSilent());
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltMembers, HostedMember, ::testing::ValuesIn (memberIds()),
+INSTANTIATE_TEST_SUITE_P (BuiltMembers, HostedMember, ::testing::ValuesIn (builtMemberIds()),
                           [] (const auto& info) { return "model" + std::to_string (info.param); });
 
 TEST (HostedMembers, EachHasItsOwnPluginIdentity)

@@ -37,6 +37,14 @@ const BuiltMember& builtMember (int modelId)
     throw std::out_of_range ("member not built for the host tests: " + std::to_string (modelId));
 }
 
+std::vector<int> builtMemberIds()
+{
+    std::vector<int> ids;
+    for (const auto& m : builtMembers())
+        ids.push_back (m.id);
+    return ids;
+}
+
 const std::vector<int>& installedMemberIds()
 {
     static const std::vector<int> ids (std::begin (kyvInstalledMemberIds), std::end (kyvInstalledMemberIds));

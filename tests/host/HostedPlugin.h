@@ -22,6 +22,7 @@ struct BuiltMember
 
 const std::vector<BuiltMember>& builtMembers();
 const BuiltMember& builtMember (int modelId);
+std::vector<int> builtMemberIds();
 // The ids KYV_MODELS installs.
 const std::vector<int>& installedMemberIds();
 

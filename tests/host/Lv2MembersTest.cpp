@@ -18,14 +18,6 @@ using namespace kyvtest;
 namespace
 {
 
-std::vector<int> memberIds()
-{
-    std::vector<int> ids;
-    for (const auto& m : builtMembers())
-        ids.push_back (m.id);
-    return ids;
-}
-
 class Lv2Member : public ::testing::TestWithParam<int>
 {
 protected:
@@ -95,5 +87,5 @@ TEST_P (Lv2Member, RendersWhatItsVst3Renders)
     EXPECT_EQ (latency, engine->latency());
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltMembers, Lv2Member, ::testing::ValuesIn (memberIds()),
+INSTANTIATE_TEST_SUITE_P (BuiltMembers, Lv2Member, ::testing::ValuesIn (builtMemberIds()),
                           [] (const auto& info) { return "model" + std::to_string (info.param); });
