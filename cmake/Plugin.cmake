@@ -19,43 +19,81 @@ target_link_libraries (kyv_juce_settings INTERFACE
     juce::juce_recommended_warning_flags
     PkgConfig::KYV_CODECS)
 
-# Identity: hosts find the plug-in, its state and its automation by these codes and names.
-# Never change the manufacturer or plug-in code of a shipped product.
-juce_add_plugin (KyvKeelstone
-    PRODUCT_NAME "Kyv Keelstone"
-    COMPANY_NAME "Kyv Audio"
-    VERSION 0.4.0
-    PLUGIN_MANUFACTURER_CODE Kyvv
-    PLUGIN_CODE Kv14
-    FORMATS VST3 Standalone
-    VST3_CATEGORIES Fx
-    IS_SYNTH FALSE
-    NEEDS_MIDI_INPUT FALSE
-    NEEDS_MIDI_OUTPUT FALSE
-    IS_MIDI_EFFECT FALSE
-    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
-    COPY_PLUGIN_AFTER_BUILD FALSE)
-
-target_sources (KyvKeelstone PRIVATE
+# The product: processor, state, editor and the framework modules, compiled once and linked into
+# every member of the suite. Nothing here depends on which member it ends up in; the formats'
+# flags are those of every member, so the framework code is the same in all of them.
+add_library (kyv_suite_core STATIC
     shell/Processor.cpp
     shell/ParameterLayout.cpp
-    shell/PluginEntry.cpp)
+    shell/ProcessorCreation.cpp)
 include (cmake/sources/State.cmake)
 include (cmake/sources/Editor.cmake)
 include (cmake/sources/Spectrum.cmake)
-
-target_link_libraries (KyvKeelstone
+set (KYV_MEMBER_FORMATS VST3 LV2 Standalone)
+_juce_add_plugin_definitions (kyv_suite_core PRIVATE ${KYV_MEMBER_FORMATS})
+target_compile_definitions (kyv_suite_core PRIVATE
+    JUCE_SHARED_CODE=1
+    JUCE_STANDALONE_APPLICATION=JucePlugin_Build_Standalone)
+set_target_properties (kyv_suite_core PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN TRUE)
+target_link_libraries (kyv_suite_core
     PRIVATE
         kyv_juce_settings
         juce::juce_audio_utils
         juce::juce_audio_formats
         juce::juce_dsp
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PUBLIC
         kyv_engines)
 
+# What a member's own code needs of the product: its headers, the framework's headers and
+# settings, and the library itself, but not the framework's sources a second time.
+add_library (kyv_suite_interface INTERFACE)
+target_link_libraries (kyv_suite_interface INTERFACE kyv_suite_core kyv_juce_settings)
+target_include_directories (kyv_suite_interface INTERFACE
+    ${PROJECT_SOURCE_DIR}
+    $<TARGET_PROPERTY:kyv_suite_core,INCLUDE_DIRECTORIES>)
+target_compile_definitions (kyv_suite_interface INTERFACE
+    "$<FILTER:$<TARGET_PROPERTY:kyv_suite_core,COMPILE_DEFINITIONS>,EXCLUDE,^(JucePlugin_|JUCE_SHARED_CODE|JUCE_STANDALONE_APPLICATION)>")
+
+include (cmake/Members.cmake)
+
+# The suite's members: KYV_MODELS is a list of catalogue ids, or "all". Model 14 (Keelstone) is
+# the product this build ships by default.
+set (KYV_MODELS "14" CACHE STRING "Catalogue ids to build as plug-ins (a list of ids, or all)")
+# The host tests load one member per engine beside Keelstone; these are built as VST3 and LV2
+# for them whatever KYV_MODELS says, and not installed unless KYV_MODELS names them too.
+set (KYV_HOST_TEST_MODELS 9 21 31 55)
+
+kyv_resolve_model_list ("${KYV_MODELS}" KYV_MEMBER_IDS)
+if (NOT 14 IN_LIST KYV_MEMBER_IDS)
+    # The tests, tools and benchmarks link the Keelstone member's code.
+    kyv_add_member (14 FORMATS VST3 LV2)
+endif ()
+foreach (id IN LISTS KYV_MEMBER_IDS)
+    kyv_add_member (${id})
+endforeach ()
+if (BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+    foreach (id IN LISTS KYV_HOST_TEST_MODELS)
+        if (NOT id IN_LIST KYV_MEMBER_IDS)
+            kyv_add_member (${id} FORMATS VST3 LV2)
+        endif ()
+    endforeach ()
+endif ()
+
+# Every member chosen by KYV_MODELS, all formats: cmake --build build --target kyv_members
+add_custom_target (kyv_members)
+foreach (id IN LISTS KYV_MEMBER_IDS)
+    kyv_member_target (${id} member)
+    add_dependencies (kyv_members ${member}_All)
+endforeach ()
+
 # Targets that link the plug-in's shared code (tests, tools) need its include paths and defines.
+# They see the Keelstone member's identity.
 add_library (kyv_plugin_code INTERFACE)
-target_link_libraries (kyv_plugin_code INTERFACE KyvKeelstone kyv_engines PkgConfig::KYV_CODECS)
+target_link_libraries (kyv_plugin_code INTERFACE KyvKeelstone kyv_suite_core kyv_engines PkgConfig::KYV_CODECS)
 target_include_directories (kyv_plugin_code INTERFACE
     $<TARGET_PROPERTY:KyvKeelstone,INCLUDE_DIRECTORIES>)
 target_compile_definitions (kyv_plugin_code INTERFACE

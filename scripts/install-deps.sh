@@ -9,6 +9,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang libclang-rt-14-dev
+    liblilv-dev lv2-dev dpkg-dev
 )
 
 missing=()

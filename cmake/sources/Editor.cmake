@@ -1,4 +1,4 @@
-target_sources (KyvKeelstone PRIVATE
+target_sources (kyv_suite_core PRIVATE
     editor/PanelLayout.cpp
     editor/Look.cpp
     editor/PanelImage.cpp

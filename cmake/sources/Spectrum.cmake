@@ -1,4 +1,4 @@
-target_sources (KyvKeelstone PRIVATE
+target_sources (kyv_suite_core PRIVATE
     editor/DisplayView.cpp
     editor/EqNodes.cpp
     editor/SpectrumAnalyser.cpp

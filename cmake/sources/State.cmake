@@ -1,4 +1,4 @@
-target_sources (KyvKeelstone PRIVATE
+target_sources (kyv_suite_core PRIVATE
     shell/StateXml.cpp
     shell/PluginState.cpp
     shell/PresetFiles.cpp

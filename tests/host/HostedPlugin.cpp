@@ -1,31 +1,135 @@
 #include "HostedPlugin.h"
 
+#include "BuiltMembers.h"
+#include "MemberRender.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace juce
+{
+// The framework's own step of its Linux message loop (the tests are built without modal loops).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace kyvtest
 {
 
-juce::File builtBundle()
+void dispatchHostMessages (int milliseconds)
 {
-    return juce::File (KYV_VST3_BUNDLE);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 
-std::unique_ptr<juce::PluginDescription> describeBuiltPlugin()
+const std::vector<BuiltMember>& builtMembers()
+{
+    static const std::vector<BuiltMember> members (std::begin (kyvBuiltMembers), std::end (kyvBuiltMembers));
+    return members;
+}
+
+const BuiltMember& builtMember (int modelId)
+{
+    for (const auto& m : builtMembers())
+        if (m.id == modelId)
+            return m;
+    throw std::out_of_range ("member not built for the host tests: " + std::to_string (modelId));
+}
+
+std::vector<int> builtMemberIds()
+{
+    std::vector<int> ids;
+    for (const auto& m : builtMembers())
+        ids.push_back (m.id);
+    return ids;
+}
+
+const std::vector<int>& installedMemberIds()
+{
+    static const std::vector<int> ids (std::begin (kyvInstalledMemberIds), std::end (kyvInstalledMemberIds));
+    return ids;
+}
+
+juce::File builtBundle()
+{
+    return juce::File (builtMember (14).vst3Bundle);
+}
+
+std::unique_ptr<juce::PluginDescription> describePlugin (const juce::File& vst3Bundle)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, builtBundle().getFullPathName());
+    format.findAllTypesForFile (found, vst3Bundle.getFullPathName());
     if (found.size() != 1)
         return nullptr;
     return std::unique_ptr<juce::PluginDescription> (found.removeAndReturn (0));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& vst3Bundle, double sampleRate, int blockSize)
 {
-    const auto description = describeBuiltPlugin();
+    const auto description = describePlugin (vst3Bundle);
     if (description == nullptr)
         return nullptr;
     juce::VST3PluginFormat format;
     juce::String error;
     return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::PluginDescription> describeBuiltPlugin() { return describePlugin (builtBundle()); }
+
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate, int blockSize)
+{
+    return loadPlugin (builtBundle(), sampleRate, blockSize);
+}
+
+bool StereoRender::isSilent() const
+{
+    const auto zero = [] (float s) { return s == 0.0f; };
+    return std::all_of (left.begin(), left.end(), zero) && std::all_of (right.begin(), right.end(), zero);
+}
+
+StereoRender referenceRender (int modelId, const juce::StringArray& settings)
+{
+    const auto file = juce::File::createTempFile (".raw");
+    juce::StringArray args { KYV_REFERENCE_RENDER, juce::String (modelId), file.getFullPathName() };
+    args.addArray (settings);
+    juce::ChildProcess reference;
+    StereoRender out;
+    if (! reference.start (args))
+        return out;
+    reference.waitForProcessToFinish (120000);
+    juce::MemoryBlock bytes;
+    if (reference.getExitCode() != 0 || ! file.loadFileAsData (bytes)
+        || bytes.getSize() != (size_t) memberRenderLength * 2 * sizeof (float))
+    {
+        file.deleteFile();
+        return out;
+    }
+    file.deleteFile();
+    const auto* data = static_cast<const float*> (bytes.getData());
+    out.left.assign (data, data + memberRenderLength);
+    out.right.assign (data + memberRenderLength, data + 2 * memberRenderLength);
+    return out;
+}
+
+StereoRender hostedRender (juce::AudioPluginInstance& plugin, int modelId)
+{
+    plugin.prepareToPlay (memberRate, memberBlockSize);
+    for (const auto& s : memberSettings (modelId))
+        plugin.getParameters()[s.index]->setValue (s.normalisedValue);
+
+    StereoRender out { memberInput (modelId, 0), memberInput (modelId, 1) };
+    for (int start = 0; start < memberRenderLength; start += memberBlockSize)
+    {
+        const int length = std::min (memberBlockSize, memberRenderLength - start);
+        float* ptrs[] = { out.left.data() + start, out.right.data() + start };
+        juce::AudioBuffer<float> block (ptrs, 2, length);
+        auto midi = memberMidiForBlock (modelId, start, length);
+        plugin.processBlock (block, midi);
+    }
+    plugin.releaseResources();
+    return out;
 }
 
 } // namespace kyvtest

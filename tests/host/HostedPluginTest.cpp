@@ -1,6 +1,7 @@
 // The built VST3 bundle as a host sees it: identity, parameters, layouts, latency, tail, and
 // sound identical to the processor run in-process.
 #include "HostedPlugin.h"
+#include "MemberRender.h"
 #include "support/TestSignal.h"
 
 #include <gtest/gtest.h>
@@ -62,25 +63,15 @@ TEST (HostedPlugin, ReportsNoLatencyAndNoTail)
 
 TEST (HostedPlugin, RendersExactlyWhatTheInProcessProcessorRenders)
 {
-    const int total = 48000, blockSize = 512;
+    const int total = memberRenderLength, blockSize = memberBlockSize;
     const std::pair<int, float> changes[] = { { 2, 0.75f }, { 3, 0.6f }, { 0, 0.3f } }; // boost, resonance, low cut
 
-    juce::StringArray args { KYV_REFERENCE_RENDER };
-    const auto referenceFile = juce::File::createTempFile (".raw");
-    args.add (referenceFile.getFullPathName());
-    args.add (juce::String (total));
-    args.add (juce::String (blockSize));
+    juce::StringArray settings;
     const char* ids[] = { "low_cut", "fundamental", "boost", "resonance", "output", "mix" };
     for (const auto& [index, value] : changes)
-        args.add (juce::String (ids[index]) + "=" + juce::String (value, 9));
-    juce::ChildProcess reference;
-    ASSERT_TRUE (reference.start (args));
-    reference.waitForProcessToFinish (60000);
-    ASSERT_EQ (reference.getExitCode(), 0u);
-    juce::MemoryBlock expected;
-    ASSERT_TRUE (referenceFile.loadFileAsData (expected));
-    referenceFile.deleteFile();
-    ASSERT_EQ (expected.getSize(), (size_t) total * 2 * sizeof (float));
+        settings.add (juce::String (ids[index]) + "=" + juce::String (value, 9));
+    const auto expected = referenceRender (14, settings);
+    ASSERT_EQ (expected.left.size(), (size_t) total);
 
     auto plugin = loadBuiltPlugin (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
@@ -97,8 +88,7 @@ TEST (HostedPlugin, RendersExactlyWhatTheInProcessProcessorRenders)
     }
     plugin->releaseResources();
 
-    const auto* ref = static_cast<const float*> (expected.getData());
-    EXPECT_EQ (std::vector<float> (ref, ref + total), left);
-    EXPECT_EQ (std::vector<float> (ref + total, ref + 2 * total), right);
+    EXPECT_EQ (expected.left, left);
+    EXPECT_EQ (expected.right, right);
     EXPECT_NE (left, testSignal (total, 0)); // the plug-in did change the sound
 }

@@ -1,5 +1,6 @@
 #include "ModelListing.h"
 
+#include "BuiltEngines.h"
 #include "NumberText.h"
 
 namespace kyvrender
@@ -65,6 +66,7 @@ juce::String modelListJson()
         model->setProperty ("name", textOrEmpty (d.name));
         model->setProperty ("description", textOrEmpty (d.description));
         model->setProperty ("engine", engineName (kyvsuite::engineKindForId (id)));
+        model->setProperty ("engineBuilt", engineIsBuilt (kyvsuite::engineKindForId (id)));
         model->setProperty ("parameters", params);
         models.add (juce::var (model));
     }

@@ -17,8 +17,9 @@ const char* engineName (kyvsuite::EngineKind) noexcept;
 
 // "--list": every model with its engine and parameters, read from the catalogues.
 juce::String modelListText();
-// "--list --json": an array of {id, name, description, engine, parameters: [{id, name, minimum,
-// maximum, default, unit}]}. Scripts parse this: keep the keys stable.
+// "--list --json": an array of {id, name, description, engine, engineBuilt, parameters: [{id, name,
+// minimum, maximum, default, unit}]}. Scripts parse this (the README's member table among them):
+// keep the keys stable.
 juce::String modelListJson();
 
 } // namespace kyvrender

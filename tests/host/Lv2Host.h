@@ -1,0 +1,59 @@
+#pragma once
+
+// A small LV2 host on the system's lilv: finds a bundle's plug-in, reads its ports and parameters
+// from the bundle's own description and runs an instance block by block, sending parameter
+// changes and MIDI as timed atom events the way LV2 hosts do.
+#include "HostedPlugin.h"
+
+#include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kyvtest
+{
+
+class Lv2World
+{
+public:
+    Lv2World();
+    ~Lv2World();
+
+    // The plug-in with this URI in the bundle directory, or nullptr.
+    const LilvPlugin* load (const juce::File& bundle, const juce::String& uri);
+
+    // Every object of (subject, predicate) as text.
+    std::vector<std::string> objects (const std::string& subject, const char* predicate) const;
+    std::string object (const std::string& subject, const char* predicate) const;
+
+    LV2_URID map (const char* uri);
+    LilvWorld* world() const { return lilvWorld; }
+    LilvNode* uri (const char* text) const;
+
+    LV2_URID_Map uridMap;
+
+private:
+    LilvWorld* lilvWorld = nullptr;
+    std::map<std::string, LV2_URID> urids;
+    std::vector<LilvNode*> owned;
+};
+
+struct Lv2PortCounts
+{
+    int audioIn = 0, audioOut = 0, atomIn = 0, atomOut = 0, controlIn = 0, controlOut = 0;
+    bool midiIn = false, latencyOut = false;
+};
+
+Lv2PortCounts countPorts (Lv2World& world, const LilvPlugin* plugin);
+
+// The member's standard render (MemberRender.h) through an LV2 instance, or an empty render when
+// the plug-in cannot be instantiated. latency receives the value of the latency port.
+StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, int* latency = nullptr);
+
+// The URI every build of a member carries: never changes for a shipped member.
+juce::String memberLv2Uri (int modelId);
+
+} // namespace kyvtest
