@@ -3,6 +3,7 @@
 #include "RenderFailure.h"
 #include "shell/CabinetLoader.h"
 #include "shell/PresetFiles.h"
+#include "shell/UserMessages.h"
 
 #include <cmath>
 
@@ -50,8 +51,8 @@ std::unique_ptr<kyvsuite::Processor> createPreparedProcessor (const RenderOption
     // Loaded while prepared, at the render's rate, as the editor's LOAD IR loads into a running processor.
     if (options.impulseResponsePath
         && ! kyvsuite::loadCabinetFile (*processor, juce::File::getCurrentWorkingDirectory().getChildFile (*options.impulseResponsePath)))
-        throw processingError (std::string (kyvsuite::cabinetLoadFailedTitle) + ": '" + *options.impulseResponsePath + "'. "
-                               + kyvsuite::cabinetLoadFailedMessage);
+        throw processingError (std::string (kyvsuite::messages::cabinetLoadFailed.title) + ": '" + *options.impulseResponsePath + "'. "
+                               + kyvsuite::messages::cabinetLoadFailed.sentence);
     return processor;
 }
 
