@@ -9,6 +9,7 @@
 #include "engines/colour/ColourEngine.h"
 #include "shell/CabinetLoader.h"
 #include "shell/CabinetResampler.h"
+#include "shell/UserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F (CabinetRender, IrOptionSoundsLikeTheFileLoadedInTheProcessorAndRefusesWh
     {
         const auto failure = rendertest::runRender ({ "--model", "53", "--quiet", "--ir", refused, "in.wav", "refused.wav" });
         EXPECT_EQ (failure.exitCode, 1) << refused;
-        EXPECT_TRUE (failure.output.contains (kyvsuite::cabinetLoadFailedMessage)) << failure.output;
+        EXPECT_TRUE (failure.output.contains (kyvsuite::messages::cabinetLoadFailed.sentence)) << failure.output;
         EXPECT_FALSE (file ("refused.wav").exists());
     }
     EXPECT_EQ (rendertest::runRender ({ "--model", "14", "--ir", "Box.wav", "in.wav", "x.wav" }).exitCode, 2);
