@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 #include <set>
 
@@ -90,6 +92,8 @@ TEST_P (HostedMember, RendersWhatTheInProcessProcessorRenders)
     auto plugin = loadPlugin (bundle());
     ASSERT_NE (plugin, nullptr);
     const auto actual = hostedRender (*plugin, id());
+    const auto firstDifference = std::mismatch (actual.left.begin(), actual.left.end(), expected.left.begin(), expected.left.end());
+    EXPECT_EQ (firstDifference.first, actual.left.end()) << "first difference at sample " << (firstDifference.first - actual.left.begin());
     EXPECT_EQ (actual.left, expected.left);
     EXPECT_EQ (actual.right, expected.right);
 

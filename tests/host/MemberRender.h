@@ -56,12 +56,14 @@ struct TimedMidi
 };
 
 // Notes that start and stop inside blocks (never on a block boundary), overlapping, with a
-// pitch-wheel move between them.
+// pitch-wheel move between them. The move sits on a block boundary: the framework's VST3 host
+// turns the wheel into the plug-in's mapped controller parameter and sets it for the whole block,
+// so inside a block it would land at the block's start there and at its own sample elsewhere.
 inline std::vector<TimedMidi> memberMidi()
 {
     return { { 700, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) },
              { 3001, juce::MidiMessage::noteOn (1, 55, (juce::uint8) 80) },
-             { 9999, juce::MidiMessage::pitchWheel (1, 12000) },
+             { 10240, juce::MidiMessage::pitchWheel (1, 12000) },
              { 14000, juce::MidiMessage::noteOff (1, 48) },
              { 20011, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) },
              { 30333, juce::MidiMessage::noteOff (1, 55) },
