@@ -31,8 +31,9 @@ const char* const usageText =
     "\n"
     "Input: WAV, AIFF or FLAC, mono or stereo, any sample rate (kept). Output: 32-bit float WAV\n"
     "with the model's latency removed and its tail appended (capped at 60 s).\n"
-    "Exit codes: 0 done, 1 processing or file failure (also an instrument render while no\n"
-    "instrument engine is built), 2 usage error.\n";
+    "An input whose header claims more audio than it holds is rendered for the audio present,\n"
+    "with a warning. Exit codes: 0 done, 1 processing or file failure (also a damaged MIDI\n"
+    "file or an input with no audio), 2 usage error.\n";
 
 namespace
 {
