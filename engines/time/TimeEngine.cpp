@@ -90,13 +90,7 @@ void TimeEngine::clampValues (const float* values, float* p) const noexcept
 {
     for (int k = 0; k < maxParameters; ++k)
         p[k] = 0.0f;
-    const float* v = values != nullptr ? values : defaults;
-    for (int k = 0; k < descriptor.count; ++k)
-    {
-        const float lower = v[k] > minimums[k] ? v[k] : minimums[k];
-        const float clamped = lower < maximums[k] ? lower : maximums[k];
-        p[k] = std::isfinite (v[k]) ? clamped : defaults[k];
-    }
+    clampToRanges (values, minimums, maximums, defaults, descriptor.count, p);
 }
 
 void TimeEngine::process (float& left, float& right, const float* values) noexcept
