@@ -63,9 +63,10 @@ include (cmake/Members.cmake)
 # The suite's members: KYV_MODELS is a list of catalogue ids, or "all". Model 14 (Keelstone) is
 # the product this build ships by default.
 set (KYV_MODELS "14" CACHE STRING "Catalogue ids to build as plug-ins (a list of ids, or all)")
-# The host tests load one member per engine beside Keelstone; these are built as VST3 and LV2
-# for them whatever KYV_MODELS says, and not installed unless KYV_MODELS names them too.
-set (KYV_HOST_TEST_MODELS 9 21 31 55)
+# The host tests load one member per engine beside Keelstone, and the cabinet (53), whose state
+# carries a response as well as parameters; these are built as VST3 and LV2 for them whatever
+# KYV_MODELS says, and not installed unless KYV_MODELS names them too.
+set (KYV_HOST_TEST_MODELS 9 21 31 53 55)
 
 kyv_resolve_model_list ("${KYV_MODELS}" KYV_MEMBER_IDS)
 if (NOT 14 IN_LIST KYV_MEMBER_IDS)

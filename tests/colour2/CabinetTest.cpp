@@ -1,7 +1,7 @@
 // Boxwell (id 53): the pass-through response leaves only the two one-pole cuts, the early
 // reflections sit at 23, 31 and 47 ms with gains 0.4 and 0.2, a loaded response is what the
-// input is convolved with, and the vectorised convolution sum stays within a float step of the
-// in-order one.
+// input is convolved with, and the vectorised convolution sum is its fixed order of part-sums and
+// stays within a float step of the in-order one.
 #include "Measurement.h"
 
 #include "engines/colour/CabinetConvolution.h"
@@ -27,7 +27,6 @@ std::vector<float> randomSignal (size_t length, unsigned seed, float amplitude =
         x = uniform (generator);
     return s;
 }
-} // namespace
 
 TEST (Cabinet, PassThroughResponseLeavesOnlyTheLowAndHighCut)
 {
@@ -108,11 +107,33 @@ TEST (Cabinet, ALoadedResponseIsWhatTheInputIsConvolvedWith)
     }
 }
 
-TEST (Cabinet, EveryConvolutionSampleIsWithinOneFloatStepOfTheInOrderSum)
+// The 32 part-sums the convolution promises, whatever vector instructions compute them: part l
+// adds the products k = l, l + 32, ... of the zero-padded run, then the parts are folded in halves.
+float laneOrderSum (const std::vector<float>& input, const std::vector<float>& response, size_t n)
+{
+    const size_t taps = response.size(), padded = (taps + 31) / 32 * 32;
+    double parts[32] {};
+    for (size_t k = 0; k < padded; ++k)
+    {
+        const size_t age = padded - 1 - k; // the run's last sample is the newest
+        const float tap = age < taps ? response[age] : 0.0f;
+        const float x = age <= n ? input[n - age] : 0.0f;
+        parts[k % 32] += (double) (x * tap);
+    }
+    for (size_t width = 16; width >= 4; width /= 2)
+        for (size_t l = 0; l < width; ++l)
+            parts[l] += parts[l + width];
+    return (float) ((parts[0] + parts[2]) + (parts[1] + parts[3]));
+}
+} // namespace
+
+TEST (Cabinet, EveryConvolutionSampleIsTheFixedPartSumAndWithinOneFloatStepOfTheInOrderSum)
 {
     // The in-order sum: tap 0 first, each product rounded to single precision, the sum in double.
+    // Lengths cover a part-filled block, fewer blocks than the loop reads ahead, a ragged tail and
+    // the two lengths with a loop of their own (256 and 2048).
     int worstSteps = 0;
-    for (size_t taps : { (size_t) 1, (size_t) 7, (size_t) 256, (size_t) 1001, (size_t) 2048 })
+    for (size_t taps : { (size_t) 1, (size_t) 7, (size_t) 100, (size_t) 256, (size_t) 1001, (size_t) 2047, (size_t) 2048 })
     {
         const auto response = randomSignal (taps, 10 + (unsigned) taps);
         const std::vector<float> input[2] { randomSignal (6000, 20 + (unsigned) taps, 1.0f),
@@ -127,6 +148,8 @@ TEST (Cabinet, EveryConvolutionSampleIsWithinOneFloatStepOfTheInOrderSum)
 
             for (int c = 0; c < 2; ++c)
             {
+                ASSERT_EQ (std::bit_cast<int32_t> (fast[c]), std::bit_cast<int32_t> (laneOrderSum (input[c], response, n)))
+                    << taps << " taps, channel " << c << ", sample " << n;
                 double sum = 0.0;
                 for (size_t j = 0; j < taps && j <= n; ++j)
                     sum += (double) (input[c][n - j] * response[j]);

@@ -42,6 +42,7 @@ target_sources (kyv_host_tests PRIVATE
     host/InstallTest.cpp
     host/StateRoundTripHostTest.cpp
     host/NullTestHostTest.cpp
+    host/CabinetHostTest.cpp
     support/JuceTestMain.cpp)
 target_compile_definitions (kyv_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1

@@ -51,4 +51,21 @@ StereoRender referenceRender (int modelId, const juce::StringArray& settings = {
 // The same render through a hosted instance (prepared here).
 StereoRender hostedRender (juce::AudioPluginInstance& plugin, int modelId);
 
+// Hands a hosted instance the state bytes the plug-in itself writes (its component state), as a
+// host restoring a project does; the framework's VST3 host keeps them inside its own state.
+void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& pluginState);
+
+// 32-bit float WAV files at 48 kHz, as the renderer reads and writes them.
+bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio);
+juce::AudioBuffer<float> readWav (const juce::File& file);
+
+// kyv-render run on `input` (handed to it as a WAV) with `options` before the file names. The
+// output is empty when the run failed; `text` is what the renderer printed.
+struct RendererRun
+{
+    juce::AudioBuffer<float> output;
+    juce::String text;
+};
+RendererRun runRenderer (const juce::AudioBuffer<float>& input, const juce::StringArray& options);
+
 } // namespace kyvtest

@@ -8,8 +8,6 @@
 #include "HostedPlugin.h"
 #include "support/TestSignal.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <gtest/gtest.h>
 
 using namespace kyvtest;
@@ -30,24 +28,6 @@ juce::AudioBuffer<float> timeline()
     return audio;
 }
 
-bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 48000.0, 2, 32, {}, 0));
-    return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
 int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int from, int to)
 {
     for (int i = from; i < to; ++i)
@@ -59,22 +39,10 @@ int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 
 TEST (HostedNull, AutomatedSettingsCancelAgainstTheRendererSettingThemFromTheStart)
 {
-    const juce::TemporaryFile folderName;
-    const auto folder = folderName.getFile();
-    ASSERT_TRUE (folder.createDirectory());
     const auto input = timeline();
-    ASSERT_TRUE (writeFloatWav (folder.getChildFile ("in.wav"), input));
-
-    juce::ChildProcess render;
-    ASSERT_TRUE (render.start (juce::StringArray { KYV_RENDER_BINARY, "--model", "14", "--quiet", "--set", "fundamental=40",
-                                                   "--set", "boost=6", "--set", "mix=70",
-                                                   folder.getChildFile ("in.wav").getFullPathName(),
-                                                   folder.getChildFile ("out.wav").getFullPathName() }));
-    const auto renderText = render.readAllProcessOutput();
-    ASSERT_EQ (render.getExitCode(), 0u) << renderText;
-    const auto rendered = readWav (folder.getChildFile ("out.wav"));
-    folder.deleteRecursively();
-    ASSERT_EQ (rendered.getNumSamples(), total);
+    const auto run = runRenderer (input, { "--model", "14", "--quiet", "--set", "fundamental=40", "--set", "boost=6", "--set", "mix=70" });
+    const auto& rendered = run.output;
+    ASSERT_EQ (rendered.getNumSamples(), total) << run.text;
 
     auto plugin = loadBuiltPlugin (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);

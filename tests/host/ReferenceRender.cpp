@@ -1,9 +1,12 @@
 // Renders a member's standard render (MemberRender.h) through the in-process processor exactly as
 // the host tests drive the built plug-ins, and writes the stereo result as raw floats (left block,
 // right block).
-// Usage: kyv_reference_render MODEL_ID OUTPUT [id=normalisedValue ...]
+// Usage: kyv_reference_render MODEL_ID OUTPUT [id=normalisedValue ...] [--cabinet=FILE] [--state=FILE]
 //   Without id=value arguments the member's standard settings apply; with them, only those.
+//   --cabinet loads a response file after the settings, with the editor's loader; --state then
+//   writes the host state the processor holds (what a host saves with the project).
 #include "MemberRender.h"
+#include "shell/CabinetLoader.h"
 #include "shell/Processor.h"
 
 int main (int argc, char** argv)
@@ -15,20 +18,41 @@ int main (int argc, char** argv)
     const auto output = juce::File (juce::String (argv[2]));
     const int total = kyvtest::memberRenderLength, blockSize = kyvtest::memberBlockSize;
 
+    juce::StringArray settings;
+    juce::String cabinetPath, statePath;
+    for (int i = 3; i < argc; ++i)
+    {
+        const auto arg = juce::String (argv[i]);
+        if (arg.startsWith ("--cabinet="))
+            cabinetPath = arg.fromFirstOccurrenceOf ("=", false, false);
+        else if (arg.startsWith ("--state="))
+            statePath = arg.fromFirstOccurrenceOf ("=", false, false);
+        else
+            settings.add (arg);
+    }
+
     kyvsuite::Processor processor (modelId);
     processor.prepareToPlay (kyvtest::memberRate, blockSize);
-    if (argc == 3)
+    if (settings.isEmpty())
     {
         for (const auto& s : kyvtest::memberSettings (modelId))
             processor.getParameters()[s.index]->setValueNotifyingHost (s.normalisedValue);
     }
-    for (int i = 3; i < argc; ++i)
+    for (const auto& arg : settings)
     {
-        const auto arg = juce::String (argv[i]);
         if (auto* p = processor.parameters.getParameter (arg.upToFirstOccurrenceOf ("=", false, false)))
             p->setValueNotifyingHost (arg.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
         else
             return 2;
+    }
+    if (cabinetPath.isNotEmpty() && ! kyvsuite::loadCabinetFile (processor, juce::File (cabinetPath)))
+        return 3;
+    if (statePath.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        if (! juce::File (statePath).replaceWithData (state.getData(), state.getSize()))
+            return 1;
     }
 
     auto left = kyvtest::memberInput (modelId, 0), right = kyvtest::memberInput (modelId, 1);
