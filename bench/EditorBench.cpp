@@ -102,10 +102,13 @@ void panelOnly (benchmark::State& state)
 }
 BENCHMARK (panelOnly)->Args ({ 1100, 14 })->Args ({ 1650, 14 })->Args ({ 1100, 60 })->Args ({ 1100, 44 })->Unit (benchmark::kMillisecond);
 
-// One knob of the layout's size, as every frame draws six of them.
+// One knob of the layout's size, as every frame drew six of them before their bodies went into
+// the window's image; with argument 1 over a window that has already painted its body, so only
+// the pointer is drawn.
 void oneKnob (benchmark::State& state)
 {
     kyvhardware::Look look;
+    look.setBodiesPaintedBehind (state.range (0) == 1);
     juce::Slider slider;
     juce::Image target (juce::Image::RGB, 151, 108, true, juce::SoftwareImageType());
     for (auto _ : state)
@@ -114,22 +117,7 @@ void oneKnob (benchmark::State& state)
         look.drawRotarySlider (g, 0, 0, 151, 83, 0.4f, 3.77f, 8.80f, slider);
     }
 }
-BENCHMARK (oneKnob)->Unit (benchmark::kMicrosecond);
-
-// The same knob over a window that has already painted its body: only the pointer is drawn.
-void oneKnobPointer (benchmark::State& state)
-{
-    kyvhardware::Look look;
-    look.setBodiesPaintedBehind (true);
-    juce::Slider slider;
-    juce::Image target (juce::Image::RGB, 151, 108, true, juce::SoftwareImageType());
-    for (auto _ : state)
-    {
-        juce::Graphics g (target);
-        look.drawRotarySlider (g, 0, 0, 151, 83, 0.4f, 3.77f, 8.80f, slider);
-    }
-}
-BENCHMARK (oneKnobPointer)->Unit (benchmark::kMicrosecond);
+BENCHMARK (oneKnob)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // One illustration alone, at design scale, by model id.
 void illustrationOnly (benchmark::State& state)
