@@ -75,8 +75,8 @@ BENCHMARK (fullRepaintEveryModel)->DenseRange (2, 62)->Unit (benchmark::kMillise
 void fullRepaintLargestWindow (benchmark::State& state) { repaintModel (state, 1650); }
 BENCHMARK (fullRepaintLargestWindow)->Arg (14)->Arg (44)->Arg (57)->Arg (60)->Arg (61)->Unit (benchmark::kMillisecond);
 
-// One step of dragging the window's size: the background resampled, the chrome and the control
-// bodies painted into the window's image again, and the controls placed.
+// One step of dragging the window's size and the repaint that follows: the background resampled,
+// the controls placed, the chrome and the control bodies painted into the window's image again.
 void resizeStep (benchmark::State& state)
 {
     const int id = (int) state.range (0);
@@ -84,8 +84,10 @@ void resizeStep (benchmark::State& state)
     int step = 0;
     for (auto _ : state)
     {
-        const int width = 1100 + (++step % 2) * 10;
+        const int width = 1100 - (++step % 2) * 10;
         e.editor.setSize (width, (int) ((double) width * e.editor.getDesignHeight() / 1100.0));
+        juce::Graphics g (e.target);
+        e.editor.paintEntireComponent (g, true);
     }
 }
 BENCHMARK (resizeStep)->Arg (14)->Arg (57)->Arg (60)->Unit (benchmark::kMillisecond);

@@ -165,8 +165,10 @@ void Editor::paint (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     // The chrome image holds the window's own pixels; on a display that scales them it would
     // blur what is otherwise drawn sharp, so there everything is painted as vectors again.
-    const bool fromImage = chromeImageEnabled && chromeImage.isValid()
+    const bool fromImage = chromeImageEnabled && ! getLocalBounds().isEmpty()
                            && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (fromImage && ! chromeImage.isValid())
+        paintChromeImage();
     // The sliders are painted right after this, in the same pass.
     look.setBodiesPaintedBehind (fromImage);
 
@@ -261,11 +263,8 @@ void Editor::resized()
         keyboard->setKeyWidth ((float) keyboard->getWidth() / (float) juce::jmax (1, whiteKeys));
     }
 
-    // After the sliders have their bounds: the image holds their bodies.
-    if (getWidth() > 0 && getHeight() > 0)
-        paintChromeImage();
-    else
-        chromeImage = {};
+    // Made again on the next paint, once however many steps a drag of the window's corner takes.
+    chromeImage = {};
 }
 
 void Editor::timerCallback() { refreshMeters(); }

@@ -46,7 +46,7 @@ public:
     void refreshMeters();
     float getSmoothedReduction() const noexcept { return smoothedReduction; }
 
-    // Whether paint draws the window's unchanging layer from the image made on resize (the
+    // Whether paint draws the window's unchanging layer from the image made once per size (the
     // default) or paints every layer on every frame. Both give the same pixels; the second is
     // what the editor does by itself on displays whose pixels are not the window's units.
     void setChromeImageEnabled (bool enabled);
@@ -88,7 +88,8 @@ private:
     juce::Image windowPanelImage;
     // windowPanelImage with everything painted over it that changes only with the window size:
     // the panel's chrome and illustration, the knob bodies and fader slots. The cheeks' grain and
-    // the knobs' knurling took three quarters of a frame on the busiest panels.
+    // the knobs' knurling took three quarters of a frame on the busiest panels. Emptied on
+    // resize, made on the next paint.
     juce::Image chromeImage;
     bool chromeImageEnabled = true;
     float smoothedReduction = 0.0f;

@@ -205,7 +205,7 @@ TEST (PanelRender, HeaderAndFooterSayTheModelsNameAndItsZeroPaddedId)
 
 namespace
 {
-// Pixels of the window that differ between painting from the image made on resize and painting
+// Pixels of the window that differ between painting from the image made once per window size and painting
 // every layer, at the snapshot's scale.
 int differsFromPlainPainting (kyvsuite::Editor& editor, float scale = 1.0f)
 {
@@ -229,7 +229,7 @@ void feedMeters (kyvsuite::Editor& editor, Processor& p)
 }
 } // namespace
 
-TEST (PanelRender, TheImageMadeOnResizeGivesTheSamePixelsAsPaintingEveryLayerAtEverySize)
+TEST (PanelRender, TheImageMadeOncePerSizeGivesTheSamePixelsAsPaintingEveryLayerAtEverySize)
 {
     // Wooden cheeks, every illustration family, the equaliser with its spectrum view, the cabinet
     // name, faders, keyboards and the tallest panels; each resized through all three sizes and back.
