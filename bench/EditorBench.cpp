@@ -1,6 +1,7 @@
-// Cost of painting the editor of this build's model: one full repaint in the software renderer
-// at the design size and at the largest window, its parts, and the one-time panel image; and the
-// full repaint of the models whose display windows carry the busiest illustrations.
+// Cost of painting the editor: one full repaint in the software renderer of model 14 at the design
+// size and at the largest window, of the models whose display windows carry the busiest
+// illustrations, of every model at its design size and of the busiest at the largest window; the
+// parts of a frame; and what is painted once per window size.
 #include "editor/Editor.h"
 #include "editor/Illustrations.h"
 #include "editor/PanelColours.h"
@@ -32,35 +33,64 @@ struct SizedEditor
     juce::Image target;
 };
 
-void fullRepaint (benchmark::State& state)
+// Paints the whole window, children included, once per iteration.
+void repaintLoop (benchmark::State& state, SizedEditor& e)
 {
-    SizedEditor e ((int) state.range (0));
     for (auto _ : state)
     {
         juce::Graphics g (e.target);
         e.editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
     }
+}
+
+void fullRepaint (benchmark::State& state)
+{
+    SizedEditor e ((int) state.range (0));
+    repaintLoop (state, e);
     state.SetLabel (std::to_string (e.width) + " x " + std::to_string (e.height));
 }
 BENCHMARK (fullRepaint)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
 
+// The editor of the model given by the benchmark argument, at a window width.
+void repaintModel (benchmark::State& state, int windowWidth)
+{
+    const int id = (int) state.range (0);
+    SizedEditor e (windowWidth, id);
+    repaintLoop (state, e);
+    state.SetLabel ("model " + std::to_string (id) + ", " + std::to_string (e.width) + " x " + std::to_string (e.height));
+}
+
 // Illustrated models at design size, by model id: the grille with rotor (41 bars, wooden
 // cheeks), the springs (three 60-segment paths), the drum pads and the speaker cabinet next to
 // instruments with many controls.
-void fullRepaintIllustrated (benchmark::State& state)
+void fullRepaintIllustrated (benchmark::State& state) { repaintModel (state, 1100); }
+BENCHMARK (fullRepaintIllustrated)->Arg (44)->Arg (33)->Arg (52)->Arg (61)->Arg (60)->Arg (57)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// Every catalogue model at its design size, by model id.
+void fullRepaintEveryModel (benchmark::State& state) { repaintModel (state, 1100); }
+BENCHMARK (fullRepaintEveryModel)->DenseRange (2, 62)->Unit (benchmark::kMillisecond);
+
+// The tallest and busiest panels at the largest window.
+void fullRepaintLargestWindow (benchmark::State& state) { repaintModel (state, 1650); }
+BENCHMARK (fullRepaintLargestWindow)->Arg (14)->Arg (44)->Arg (57)->Arg (60)->Arg (61)->Unit (benchmark::kMillisecond);
+
+// One step of dragging the window's size and the repaint that follows: the background resampled,
+// the controls placed, the chrome and the control bodies painted into the window's image again.
+void resizeStep (benchmark::State& state)
 {
     const int id = (int) state.range (0);
     SizedEditor e (1100, id);
+    int step = 0;
     for (auto _ : state)
     {
+        const int width = 1100 - (++step % 2) * 10;
+        e.editor.setSize (width, (int) ((double) width * e.editor.getDesignHeight() / 1100.0));
         juce::Graphics g (e.target);
         e.editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
     }
-    state.SetLabel ("model " + std::to_string (id) + ", " + std::to_string (e.width) + " x " + std::to_string (e.height));
 }
-BENCHMARK (fullRepaintIllustrated)->Arg (44)->Arg (33)->Arg (52)->Arg (61)->Arg (60)->Arg (57)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (resizeStep)->Arg (14)->Arg (57)->Arg (60)->Unit (benchmark::kMillisecond);
 
 // The background and chrome alone (no child controls), by window width and model.
 void panelOnly (benchmark::State& state)
@@ -74,10 +104,13 @@ void panelOnly (benchmark::State& state)
 }
 BENCHMARK (panelOnly)->Args ({ 1100, 14 })->Args ({ 1650, 14 })->Args ({ 1100, 60 })->Args ({ 1100, 44 })->Unit (benchmark::kMillisecond);
 
-// One knob of the layout's size, as every frame draws six of them.
+// One knob of the layout's size, as every frame drew six of them before their bodies went into
+// the window's image; with argument 1 over a window that has already painted its body, so only
+// the pointer is drawn.
 void oneKnob (benchmark::State& state)
 {
     kyvhardware::Look look;
+    look.setBodiesPaintedBehind (state.range (0) == 1);
     juce::Slider slider;
     juce::Image target (juce::Image::RGB, 151, 108, true, juce::SoftwareImageType());
     for (auto _ : state)
@@ -86,7 +119,7 @@ void oneKnob (benchmark::State& state)
         look.drawRotarySlider (g, 0, 0, 151, 83, 0.4f, 3.77f, 8.80f, slider);
     }
 }
-BENCHMARK (oneKnob)->Unit (benchmark::kMicrosecond);
+BENCHMARK (oneKnob)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // One illustration alone, at design scale, by model id.
 void illustrationOnly (benchmark::State& state)

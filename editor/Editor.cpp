@@ -163,10 +163,67 @@ Editor::~Editor()
 void Editor::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    g.drawImageAt (windowPanelImage, 0, 0);
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / 1100.0f, (float) getHeight() / (float) designHeight));
-    paintFrontPanel (g, processorRef.modelId, processorRef.descriptor, designHeight,
-                     readMeters (processorRef, smoothedReduction));
+    // The chrome image holds the window's own pixels; on a display that scales them it would
+    // blur what is otherwise drawn sharp, so there everything is painted as vectors again.
+    const bool fromImage = chromeImageEnabled && ! getLocalBounds().isEmpty()
+                           && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (fromImage && ! chromeImage.isValid())
+        paintChromeImage();
+    // The sliders are painted right after this, in the same pass.
+    look.setBodiesPaintedBehind (fromImage);
+
+    const int id = processorRef.modelId;
+    const auto& descriptor = processorRef.descriptor;
+    g.drawImageAt (fromImage ? chromeImage : windowPanelImage, 0, 0);
+    g.addTransform (designToWindow());
+    if (! fromImage)
+        paintPanelChrome (g, id, descriptor, designHeight);
+    paintPanelReadings (g, id, descriptor, designHeight, readMeters (processorRef, smoothedReduction));
+}
+
+juce::AffineTransform Editor::designToWindow() const noexcept
+{
+    return juce::AffineTransform::scale ((float) getWidth() / 1100.0f, (float) getHeight() / (float) designHeight);
+}
+
+void Editor::setChromeImageEnabled (bool enabled)
+{
+    chromeImageEnabled = enabled;
+    repaint();
+}
+
+void Editor::paintChromeImage()
+{
+    chromeImage = windowPanelImage.createCopy();
+    juce::Graphics g (chromeImage);
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (designToWindow());
+        paintPanelChrome (g, processorRef.modelId, processorRef.descriptor, designHeight);
+    }
+
+    // Each body goes where and how the slider's own painting would put it: clipped to the slider,
+    // from its origin, in the area its layout gives the knob or fader.
+    for (const auto& slider : sliders)
+    {
+        if (! slider->isVisible() || slider->getBounds().isEmpty())
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
+        if (! g.reduceClipRegion (slider->getBounds()))
+            continue;
+        g.setOrigin (slider->getPosition());
+        const auto area = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds;
+        if (slider->isRotary())
+        {
+            const auto rotary = slider->getRotaryParameters();
+            look.drawKnobBody (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), rotary.startAngleRadians,
+                               rotary.endAngleRadians);
+        }
+        else
+        {
+            look.drawFaderSlot (g, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        }
+    }
 }
 
 void Editor::resized()
@@ -205,6 +262,9 @@ void Editor::resized()
             whiteKeys += juce::MidiMessage::isMidiNoteBlack (note) ? 0 : 1;
         keyboard->setKeyWidth ((float) keyboard->getWidth() / (float) juce::jmax (1, whiteKeys));
     }
+
+    // Made again on the next paint, once however many steps a drag of the window's corner takes.
+    chromeImage = {};
 }
 
 void Editor::timerCallback() { refreshMeters(); }

@@ -46,6 +46,11 @@ public:
     void refreshMeters();
     float getSmoothedReduction() const noexcept { return smoothedReduction; }
 
+    // Whether paint draws the window's unchanging layer from the image made once per size (the
+    // default) or paints every layer on every frame. Both give the same pixels; the second is
+    // what the editor does by itself on displays whose pixels are not the window's units.
+    void setChromeImageEnabled (bool enabled);
+
     int getDesignHeight() const noexcept { return designHeight; }
     const std::vector<std::unique_ptr<juce::Slider>>& getSliders() const noexcept { return sliders; }
     const std::vector<std::unique_ptr<juce::Label>>& getLabels() const noexcept { return labels; }
@@ -60,6 +65,8 @@ public:
 
 private:
     void timerCallback() override;
+    void paintChromeImage();
+    juce::AffineTransform designToWindow() const noexcept;
 
     // Members are destroyed in reverse order: the views and dialogs first, attachments before
     // the controls they are attached to, and the look last.
@@ -79,6 +86,12 @@ private:
     // panelImage resampled to the window size once per resize: drawing it scaled on every frame
     // costs more than everything else on the panel together.
     juce::Image windowPanelImage;
+    // windowPanelImage with everything painted over it that changes only with the window size:
+    // the panel's chrome and illustration, the knob bodies and fader slots. The cheeks' grain and
+    // the knobs' knurling took three quarters of a frame on the busiest panels. Emptied on
+    // resize, made on the next paint.
+    juce::Image chromeImage;
+    bool chromeImageEnabled = true;
     float smoothedReduction = 0.0f;
     int designHeight = 0;
 

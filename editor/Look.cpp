@@ -43,6 +43,8 @@ void strokeEllipse (juce::Graphics& g, juce::Rectangle<float> r, float thickness
         g.drawEllipse (r, thickness);
 }
 
+float knobRadius (int width, int height) { return (float) std::min (width, height) * 0.5f - 12.0f; }
+
 void addRadialLine (juce::Path& path, float cx, float cy, float angle, float from, float to, float thickness)
 {
     path.addLineSegment ({ polar (cx, cy, from, angle), polar (cx, cy, to, angle) }, thickness);
@@ -102,14 +104,10 @@ void Look::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool
 void Look::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
                              juce::Slider::SliderStyle, juce::Slider&)
 {
-    const float cx = (float) x + (float) width * 0.5f;
-    const float top = (float) y, p = sliderPos;
+    if (! bodiesPaintedBehind)
+        drawFaderSlot (g, x, y, width, height);
 
-    g.setColour (Colour (0xff151a16));
-    g.fillRoundedRectangle (box (cx - 4.0f, top, 8.0f, (float) height), 3.0f);
-    g.setColour (white (0.2f));
-    g.drawLine (cx + 5.0f, top, cx + 5.0f, top + (float) height, 1.0f);
-
+    const float cx = (float) x + (float) width * 0.5f, p = sliderPos;
     g.setColour (black (0.35f));
     g.fillRoundedRectangle (cx - 18.0f, p - 8.0f, 38.0f, 22.0f, 3.0f);
     g.setGradientFill (juce::ColourGradient (Colour (0xffd1d0c1), cx, p - 9.0f, Colour (0xff656c60), cx, p + 9.0f, false));
@@ -118,10 +116,35 @@ void Look::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int hei
     g.drawLine (cx - 14.0f, p, cx + 14.0f, p, 2.0f);
 }
 
+void Look::drawFaderSlot (juce::Graphics& g, int x, int y, int width, int height)
+{
+    const float cx = (float) x + (float) width * 0.5f;
+    const float top = (float) y;
+    g.setColour (Colour (0xff151a16));
+    g.fillRoundedRectangle (box (cx - 4.0f, top, 8.0f, (float) height), 3.0f);
+    g.setColour (white (0.2f));
+    g.drawLine (cx + 5.0f, top, cx + 5.0f, top + (float) height, 1.0f);
+}
+
 void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
                              float startAngle, float endAngle, juce::Slider&)
 {
-    const float r = (float) std::min (width, height) * 0.5f - 12.0f;
+    if (! bodiesPaintedBehind)
+        drawKnobBody (g, x, y, width, height, startAngle, endAngle);
+
+    const float r = knobRadius (width, height);
+    const float cx = (float) x + (float) width * 0.5f, cy = (float) y + (float) height * 0.5f;
+    const float angle = startAngle + position * (endAngle - startAngle);
+    const auto inner = polar (cx, cy, 0.48f * r, angle), outer = polar (cx, cy, 0.85f * r, angle);
+    g.setColour (black (0.6f));
+    g.drawLine ({ inner.translated (1.0f, 1.0f), outer.translated (1.0f, 1.0f) }, 3.0f);
+    g.setColour (Colour (0xffeee5cb));
+    g.drawLine ({ inner, outer }, 2.0f);
+}
+
+void Look::drawKnobBody (juce::Graphics& g, int x, int y, int width, int height, float startAngle, float endAngle)
+{
+    const float r = knobRadius (width, height);
     const float d = 2.0f * r;
     const float cx = (float) x + (float) width * 0.5f, cy = (float) y + (float) height * 0.5f;
 
@@ -200,13 +223,6 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     }
     g.setColour (black (0.5f));
     strokeEllipse (g, cap, 0.8f);
-
-    const float angle = startAngle + position * (endAngle - startAngle);
-    const auto inner = polar (cx, cy, 0.48f * r, angle), outer = polar (cx, cy, 0.85f * r, angle);
-    g.setColour (black (0.6f));
-    g.drawLine ({ inner.translated (1.0f, 1.0f), outer.translated (1.0f, 1.0f) }, 3.0f);
-    g.setColour (Colour (0xffeee5cb));
-    g.drawLine ({ inner, outer }, 2.0f);
 }
 
 } // namespace kyvhardware

@@ -106,16 +106,17 @@ void drawLevelReadout (juce::Graphics& g, int modelId, juce::Colour ink, float i
                           705, 370, 340, 22, juce::Justification::centred, 1);
 }
 
-void drawDisplayWindow (juce::Graphics& g, int modelId, float inputDb, float outputDb, float reduction,
-                        const std::array<float, 256>& scope)
+void drawDisplayWindowBackground (juce::Graphics& g, int modelId)
 {
     g.setColour (juce::Colour (0xff182326));
     g.fillRoundedRectangle (50.0f, 120.0f, 1000.0f, 132.0f, 7.0f);
-    {
-        juce::Graphics::ScopedSaveState illustration (g);
-        drawIllustration (g, modelId);
-    }
+    juce::Graphics::ScopedSaveState illustration (g);
+    drawIllustration (g, modelId);
+}
 
+void drawDisplayWindowReadings (juce::Graphics& g, int modelId, float inputDb, float outputDb, float reduction,
+                                const std::array<float, 256>& scope)
+{
     if (modelId >= 2 && modelId <= 10)
         drawReductionMeter (g, reduction);
     else
@@ -123,6 +124,13 @@ void drawDisplayWindow (juce::Graphics& g, int modelId, float inputDb, float out
 
     drawLevelMeter (g, "IN", inputDb, 139, 163);
     drawLevelMeter (g, "OUT", outputDb, 192, 216);
+}
+
+void drawDisplayWindow (juce::Graphics& g, int modelId, float inputDb, float outputDb, float reduction,
+                        const std::array<float, 256>& scope)
+{
+    drawDisplayWindowBackground (g, modelId);
+    drawDisplayWindowReadings (g, modelId, inputDb, outputDb, reduction, scope);
 }
 
 } // namespace kyvsuite

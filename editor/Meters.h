@@ -22,4 +22,10 @@ void drawLevelReadout (juce::Graphics&, int modelId, juce::Colour ink, float inp
 void drawDisplayWindow (juce::Graphics&, int modelId, float inputDb, float outputDb, float reduction,
                         const std::array<float, 256>& scope);
 
+// The two layers of the display window: the screen with the illustration, which never changes,
+// and the meters or scope drawn over it, which change with every frame.
+void drawDisplayWindowBackground (juce::Graphics&, int modelId);
+void drawDisplayWindowReadings (juce::Graphics&, int modelId, float inputDb, float outputDb, float reduction,
+                                const std::array<float, 256>& scope);
+
 } // namespace kyvsuite

@@ -86,11 +86,18 @@ void drawSection (juce::Graphics& g, const PanelSection& s, juce::Colour ink, ju
 }
 } // namespace
 
-void drawModelPanel (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
-                     float inputDb, float outputDb, float reduction, const std::array<float, 256>& scope)
+namespace
+{
+// The model's part of the panel stays above the footer and, for instruments, above the keyboard.
+void clipToModelPanel (juce::Graphics& g, int modelId, int designHeight)
+{
+    g.reduceClipRegion (50, 120, 1000, std::max (0, designHeight - (hasOnScreenKeyboard (modelId) ? 225 : 145)));
+}
+
+void drawModelPanelChrome (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (50, 120, 1000, std::max (0, designHeight - (hasOnScreenKeyboard (modelId) ? 225 : 145)));
+    clipToModelPanel (g, modelId, designHeight);
 
     const auto layout = computePanelLayout (modelId, descriptor);
     const auto ink = titleColour (descriptor);
@@ -100,14 +107,31 @@ void drawModelPanel (juce::Graphics& g, int modelId, const ModelDescriptor& desc
     for (int i = 0; i < layout.sectionCount; ++i)
         drawSection (g, layout.sections[(size_t) i], ink, fill, marked && i < 4);
 
-    if (isEqualiserId (modelId))
-        drawLevelReadout (g, modelId, ink, inputDb, outputDb, reduction);
-    else
-        drawDisplayWindow (g, modelId, inputDb, outputDb, reduction, scope);
+    if (! isEqualiserId (modelId))
+        drawDisplayWindowBackground (g, modelId);
 }
 
-void paintFrontPanel (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
-                      const PanelReadings& readings)
+void drawModelPanelReadings (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
+                             float inputDb, float outputDb, float reduction, const std::array<float, 256>& scope)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    clipToModelPanel (g, modelId, designHeight);
+
+    if (isEqualiserId (modelId))
+        drawLevelReadout (g, modelId, titleColour (descriptor), inputDb, outputDb, reduction);
+    else
+        drawDisplayWindowReadings (g, modelId, inputDb, outputDb, reduction, scope);
+}
+} // namespace
+
+void drawModelPanel (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
+                     float inputDb, float outputDb, float reduction, const std::array<float, 256>& scope)
+{
+    drawModelPanelChrome (g, modelId, descriptor, designHeight);
+    drawModelPanelReadings (g, modelId, descriptor, designHeight, inputDb, outputDb, reduction, scope);
+}
+
+void paintPanelChrome (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight)
 {
     juce::Graphics::ScopedSaveState saved (g);
     const auto h = (float) designHeight;
@@ -132,19 +156,34 @@ void paintFrontPanel (juce::Graphics& g, int modelId, const ModelDescriptor& des
     g.setFont (bold (14.0f));
     g.drawText (juce::String (descriptor.description), 57, 83, 690, 24, juce::Justification::centredLeft, true);
 
-    drawModelPanel (g, modelId, descriptor, designHeight, readings.inputDb, readings.outputDb, readings.reduction, readings.scope);
-
-    if (modelId == 53)
-    {
-        g.setColour (ink);
-        g.setFont (bold (12.0f));
-        g.drawText (readings.cabinetName, 55, designHeight - 47, 990, 18, juce::Justification::centredLeft, true);
-    }
+    drawModelPanelChrome (g, modelId, descriptor, designHeight);
 
     g.setColour (ink.withAlpha (0.7f));
     g.setFont (bold (11.0f));
     g.drawText ("TALMERE / " + juce::String (modelId).paddedLeft ('0', 2) + juce::String::fromUTF8 ("     \xe2\x80\xa2     UNITRA 0.4"),
                 50, designHeight - 25, 1000, 18, juce::Justification::centred, true);
+}
+
+void paintPanelReadings (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
+                         const PanelReadings& readings)
+{
+    drawModelPanelReadings (g, modelId, descriptor, designHeight, readings.inputDb, readings.outputDb, readings.reduction,
+                            readings.scope);
+
+    if (modelId == 53)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setColour (titleColour (descriptor));
+        g.setFont (bold (12.0f));
+        g.drawText (readings.cabinetName, 55, designHeight - 47, 990, 18, juce::Justification::centredLeft, true);
+    }
+}
+
+void paintFrontPanel (juce::Graphics& g, int modelId, const ModelDescriptor& descriptor, int designHeight,
+                      const PanelReadings& readings)
+{
+    paintPanelChrome (g, modelId, descriptor, designHeight);
+    paintPanelReadings (g, modelId, descriptor, designHeight, readings);
 }
 
 } // namespace kyvsuite

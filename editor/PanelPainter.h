@@ -15,6 +15,13 @@ namespace kyvsuite
 // footer. The caller draws the background and installs the scale to the window first.
 void paintFrontPanel (juce::Graphics&, int modelId, const ModelDescriptor&, int designHeight, const PanelReadings&);
 
+// The two layers of paintFrontPanel. The chrome (everything but the readings) depends only on
+// the model and the scale, so the editor paints it once per window size. The readings (meters,
+// scope, level readout, cabinet name) are drawn over it on every frame; nothing of the chrome is
+// drawn over them, so painting the layers in this order gives the same pixels as one pass.
+void paintPanelChrome (juce::Graphics&, int modelId, const ModelDescriptor&, int designHeight);
+void paintPanelReadings (juce::Graphics&, int modelId, const ModelDescriptor&, int designHeight, const PanelReadings&);
+
 // The section frames with their labels, and the meters of the model (clipped above the footer
 // and, for instruments, above the keyboard).
 void drawModelPanel (juce::Graphics&, int modelId, const ModelDescriptor&, int designHeight, float inputDb,

@@ -202,3 +202,79 @@ TEST (PanelRender, HeaderAndFooterSayTheModelsNameAndItsZeroPaddedId)
         EXPECT_EQ (kyvtest::differingPixels (panel, footer, footerBox.withTrimmedBottom (6), 2), 0) << c.footer;
     }
 }
+
+namespace
+{
+// Pixels of the window that differ between painting from the image made once per window size and painting
+// every layer, at the snapshot's scale.
+int differsFromPlainPainting (kyvsuite::Editor& editor, float scale = 1.0f)
+{
+    const auto fromImage = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+    editor.setChromeImageEnabled (false);
+    const auto plain = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+    editor.setChromeImageEnabled (true);
+    return kyvtest::differingPixels (fromImage, plain, fromImage.getBounds(), 0);
+}
+
+// Meters off their resting values, so the readings over the image have something to show.
+void feedMeters (kyvsuite::Editor& editor, Processor& p)
+{
+    p.inputPeak = 0.7f;
+    p.outputPeak = 0.3f;
+    p.reductionMeter = 9.0f;
+    for (size_t j = 0; j < p.scopeSamples.size(); ++j)
+        p.scopeSamples[j] = 0.8f * std::sin (0.1f * (float) j);
+    for (int tick = 0; tick < 10; ++tick)
+        editor.refreshMeters();
+}
+} // namespace
+
+TEST (PanelRender, TheImageMadeOncePerSizeGivesTheSamePixelsAsPaintingEveryLayerAtEverySize)
+{
+    // Wooden cheeks, every illustration family, the equaliser with its spectrum view, the cabinet
+    // name, faders, keyboards and the tallest panels; each resized through all three sizes and back.
+    for (const int id : { 2, 14, 33, 44, 52, 53, 55, 57, 60, 61 })
+    {
+        EditorFixture f (id);
+        auto& editor = *f.editor;
+        feedMeters (editor, f.processor);
+        const auto* limits = editor.getConstrainer();
+        const juce::Point<int> sizes[] = { { 1100, editor.getDesignHeight() },
+                                           { limits->getMaximumWidth(), limits->getMaximumHeight() },
+                                           { limits->getMinimumWidth(), limits->getMinimumHeight() },
+                                           { 1100, editor.getDesignHeight() } };
+        for (const auto size : sizes)
+        {
+            editor.setSize (size.x, size.y);
+            EXPECT_EQ (differsFromPlainPainting (editor), 0) << "model " << id << " at " << size.x << " x " << size.y;
+        }
+    }
+}
+
+TEST (PanelRender, KnobsAndFadersShowTheirNewValuesOverTheImage)
+{
+    EditorFixture f (60); // knobs first, then faders from parameter 5 on
+    auto& editor = *f.editor;
+    editor.setSize (1320, (int) (1.2 * editor.getDesignHeight()));
+    auto& knob = *editor.getSliders()[0];
+    auto& fader = *editor.getSliders()[5];
+    ASSERT_TRUE (knob.isRotary());
+    ASSERT_FALSE (fader.isRotary());
+
+    const auto before = editor.createComponentSnapshot (editor.getLocalBounds());
+    for (auto* slider : { &knob, &fader }) // to the far end of its travel
+        slider->setValue (slider->proportionOfLengthToValue (slider->valueToProportionOfLength (slider->getValue()) < 0.5 ? 1.0 : 0.0));
+    const auto after = editor.createComponentSnapshot (editor.getLocalBounds());
+
+    for (auto* slider : { &knob, &fader })
+        EXPECT_GT (kyvtest::differingPixels (before, after, slider->getBounds(), 40), 40) << slider->getName();
+    EXPECT_EQ (differsFromPlainPainting (editor), 0);
+}
+
+TEST (PanelRender, ScaledDisplaysPaintEveryLayerSharp)
+{
+    // Where the window's units are not pixels the image would be stretched: the editor paints the
+    // chrome and the control bodies again at the display's resolution instead.
+    EditorFixture f (44);
+    EXPECT_EQ (differsFromPlainPainting (*f.editor, 2.0f), 0);
+}
