@@ -189,13 +189,21 @@ void TimeEngine::processNavelle (Frame& f) noexcept
     const float feed[2] = { 0.22f * in.left, 0.22f * in.right };
     const double swing = samples (p[2] * 0.7);
 
+    double delays[8], angles[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        delays[k] = samples ((41.0 + 7.91 * k) * size);
+        angles[k] = 2.0 * M_PI * (modulationPhase + 0.137 * k);
+    }
+    DelayLine::ReadPoint points[8];
+    locateModulated (tankLines, delays, angles, swing, points, 8);
+
     float out[2] = { 0.0f, 0.0f };
     for (int k = 0; k < 8; ++k)
     {
-        const double delay = samples ((41.0 + 7.91 * k) * size);
-        const float y = tankLines[k].read (delay + std::sin (2.0 * M_PI * (modulationPhase + 0.137 * k)) * swing);
+        const float y = tankLines[k].at (points[k]);
         const float damped = lowPass (dampingStates[k], y, in.dampingStep);
-        tankLines[k].write (damped * decayGains[k] (delay, decay, sampleRate) + feed[k % 2]);
+        tankLines[k].write (damped * decayGains[k] (delays[k], decay, sampleRate) + feed[k % 2]);
         out[k % 2] += 0.35f * y;
     }
 

@@ -6,6 +6,7 @@
 // small struct, so a model reads as the chain of blocks it is.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -48,10 +49,29 @@ struct DelayLine
             writeIndex = 0;
     }
 
+    // Where a fractional read lands: the sample index, its successor and the share of the way to it.
+    struct ReadPoint
+    {
+        int32_t index, next;
+        float frac;
+
+        bool operator== (const ReadPoint& other) const noexcept
+        {
+            uint32_t a, b;
+            std::memcpy (&a, &frac, sizeof a);
+            std::memcpy (&b, &other.frac, sizeof b);
+            return index == other.index && a == b;
+        }
+    };
+
     // The sample written `delay` frames ago when read before this frame's write, delay - 1 frames
     // ago when read after it; linear interpolation between neighbours for a fractional delay.
     // The delay is limited to 1 .. N - 2 so that no read leaves the buffer.
-    float read (double delay) const noexcept
+    float read (double delay) const noexcept { return at (locate (delay)); }
+
+    // Every step from the delay to the read point is monotonic in the delay (for a fixed write
+    // index, between the wrap branches), which the modulated reads below rely on.
+    ReadPoint locate (double delay) const noexcept
     {
         const int32_t n = length();
         const double maximum = (double) (n - 2);
@@ -68,9 +88,13 @@ struct DelayLine
             p -= (double) n;
         }
         const auto frac = (float) (p - (double) i);
-        const int32_t next = i + 1 == n ? 0 : i + 1;
-        const float a = buffer[(size_t) i];
-        return a + frac * (buffer[(size_t) next] - a);
+        return { i, i + 1 == n ? 0 : i + 1, frac };
+    }
+
+    float at (const ReadPoint& r) const noexcept
+    {
+        const float a = buffer[(size_t) r.index];
+        return a + r.frac * (buffer[(size_t) r.next] - a);
     }
 
     // Schroeder all-pass on this line: unity gain at every frequency, dispersion set by g.
@@ -82,6 +106,22 @@ struct DelayLine
         return out;
     }
 };
+
+// The read points of delays[k] + std::sin (angles[k]) * swing on lines[k], for k below count.
+inline void locateModulatedPlain (const DelayLine* lines, const double* delays, const double* angles, double swing,
+                                  DelayLine::ReadPoint* points, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        points[k] = lines[k].locate (delays[k] + std::sin (angles[k]) * swing);
+}
+
+// The same read points, found faster where the processor allows (count a multiple of 4 there).
+using ModulatedLocator = void (*) (const DelayLine*, const double*, const double*, double, DelayLine::ReadPoint*, int) noexcept;
+ModulatedLocator fastestModulatedLocator() noexcept;
+
+// sin (x) within 2^-50 for 0 <= x < 16, in lanes of 4 (count a multiple of 4), where the fast
+// locator runs; false and nothing written elsewhere. Only the bracket the locator relies on.
+bool nearSines (const double* x, double* sines, int count) noexcept;
 
 inline double millisecondsToSamples (double ms, double sampleRate) noexcept
 {

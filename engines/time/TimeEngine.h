@@ -93,6 +93,9 @@ public:
     timeblocks::Remembered<timeblocks::centsRatio, double> detuneDown;
     timeblocks::Remembered<timeblocks::centsRatio, double> detuneUp;
 
+    // The hall's modulated comb reads: the plain std::sin path, or the same read points faster.
+    timeblocks::ModulatedLocator locateModulated = timeblocks::fastestModulatedLocator();
+
     // The noise generator's next value in [-1, 1): a 32-bit linear congruential step.
     float nextNoise() noexcept
     {
