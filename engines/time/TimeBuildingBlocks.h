@@ -71,7 +71,9 @@ struct DelayLine
 
     // Every step from the delay to the read point is monotonic in the delay (for a fixed write
     // index, between the wrap branches), which the modulated reads below rely on.
-    ReadPoint locate (double delay) const noexcept
+    ReadPoint locate (double delay) const noexcept { return locateFrom (writeIndex, delay); }
+
+    ReadPoint locateFrom (int32_t writeIndex, double delay) const noexcept
     {
         const int32_t n = length();
         const double maximum = (double) (n - 2);
@@ -97,10 +99,51 @@ struct DelayLine
         return a + r.frac * (buffer[(size_t) r.next] - a);
     }
 
+    // A read at one delay that never changes lands the same distance behind the write index with
+    // the same fraction, whatever the write index, on almost every line: the tap remembers that
+    // distance and fraction once it has checked them for every write index. Other delays read as usual.
+    struct FixedTap
+    {
+        double delay = (double) NAN; // matches no delay
+        int32_t behind = 0;
+        float frac = 0.0f;
+    };
+    FixedTap tap;
+
+    // Prepare only (it checks every write index).
+    void fixTap (double delay) noexcept
+    {
+        const int32_t n = length();
+        const ReadPoint first = locateFrom (0, delay);
+        FixedTap fixed { delay, n - first.index, first.frac };
+        if (fixed.behind == n)
+            fixed.behind = 0;
+        for (int32_t w = 0; w < n; ++w)
+            if (! (locateFrom (w, delay) == tapPoint (fixed, w)))
+                fixed.delay = (double) NAN;
+        tap = fixed;
+    }
+
+    void forgetTap() noexcept { tap = {}; }
+
+    ReadPoint tapPoint (const FixedTap& t, int32_t w) const noexcept
+    {
+        const int32_t n = length();
+        int32_t i = w - t.behind;
+        if (i < 0)
+            i += n;
+        return { i, i + 1 == n ? 0 : i + 1, t.frac };
+    }
+
+    float readAt (double delay) const noexcept
+    {
+        return at (delay == tap.delay ? tapPoint (tap, writeIndex) : locate (delay));
+    }
+
     // Schroeder all-pass on this line: unity gain at every frequency, dispersion set by g.
     float allPass (float in, double delay, float g) noexcept
     {
-        const float r = read (delay);
+        const float r = readAt (delay);
         const float out = r - g * in;
         write (in + g * out);
         return out;

@@ -126,6 +126,39 @@ TEST (TimeEngineCore, DelayReadsAtIntegerFractionalAndClampedPositions)
     EXPECT_EQ (line.read (2.0), 0.0f);
 }
 
+TEST (TimeEngineCore, FixedTapsReadWhatThePlainReadGivesAtEveryWriteIndex)
+{
+    // Every reverb's diffusers get a fixed tap at the usual rates.
+    for (double sampleRate : { 8000.0, 44100.0, 48000.0, 384000.0 })
+        for (int id : { 31, 32, 33, 34, 35, 40 })
+        {
+            TimeEngine e (id);
+            e.prepare (sampleRate, 512);
+            for (int k = 0; k < 12; ++k)
+                if (std::isfinite (e.diffuserDelays[k]))
+                    EXPECT_EQ (e.diffuserLines[k].tap.delay, e.diffuserDelays[k]) << id << " line " << k << " at " << sampleRate;
+        }
+
+    // The last delay's fraction rounds one way or the other with the write index (a tie from
+    // 2^-44 upwards), so it must not be fixed; the others, clamped ones included, may be.
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (double delay : { 16.8, 177.6, 0.3, 1.0, 2893.9, 5000.0, 1.0 + 0x1p-25 + 0x1p-45 })
+    {
+        DelayLine line;
+        line.resize (2896);
+        line.fixTap (delay);
+        if (delay == 1.0 + 0x1p-25 + 0x1p-45)
+            EXPECT_TRUE (std::isnan (line.tap.delay));
+        for (int n = 0; n < 3 * 2896; ++n)
+        {
+            ASSERT_TRUE (line.tapPoint (line.tap, line.writeIndex) == line.locate (delay) || std::isnan (line.tap.delay)) << delay;
+            ASSERT_EQ (line.readAt (delay), line.read (delay)) << delay << " at " << n;
+            line.write (u (random));
+        }
+    }
+}
+
 TEST (TimeEngineCore, FastModulatedReadsLandExactlyWhereStdSinPlacesThem)
 {
     std::mt19937_64 random (13);
