@@ -171,18 +171,21 @@ void TimeEngine::processCoilby (Frame& f) noexcept
     const float drive = p[4];
     const float feed = (f.inLeft + f.inRight) * 0.3f;
 
-    float y[3];
+    // The waveguides share no line or state: all three soft clips run first, back to back.
+    float y[3], v[3];
     for (int i = 0; i < 3; ++i)
     {
         const double delay = samples ((31.0 + 13.0 * i) * (1.35 - 0.7 * p[0]));
         y[i] = tankLines[i].read (delay);
         const float damped = lowPass (dampingStates[i], y[i], in.dampingStep);
         const float g = decayGains[i] (delay, decay, sampleRate);
-        float v = std::tanh ((feed + g * damped) * drive) / drive;
-
+        v[i] = std::tanh ((feed + g * damped) * drive) / drive;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
         for (int m = 0; m < 4; ++m)
-            v = diffuserLines[4 * i + m].allPass (v, diffuserDelays[4 * i + m], dispersion);
-        tankLines[i].write (v);
+            v[i] = diffuserLines[4 * i + m].allPass (v[i], diffuserDelays[4 * i + m], dispersion);
+        tankLines[i].write (v[i]);
     }
 
     f.wetLeft = 0.5f * y[0] - 0.25f * y[1] + 0.5f * y[2];
