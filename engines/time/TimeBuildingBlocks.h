@@ -73,13 +73,14 @@ struct DelayLine
     // index, between the wrap branches), which the modulated reads below rely on.
     ReadPoint locate (double delay) const noexcept { return locateFrom (writeIndex, delay); }
 
-    ReadPoint locateFrom (int32_t writeIndex, double delay) const noexcept
+    // The same with the write index at `from`.
+    ReadPoint locateFrom (int32_t from, double delay) const noexcept
     {
         const int32_t n = length();
         const double maximum = (double) (n - 2);
         if (! (delay >= 1.0)) delay = 1.0; // also NaN
         if (delay > maximum) delay = maximum;
-        double p = (double) writeIndex - delay;
+        double p = (double) from - delay;
         if (p < 0.0)
             p += (double) n;
         auto i = (int32_t) p;
