@@ -47,7 +47,7 @@ void TimeEngine::fixDiffuserTaps() noexcept
     }
     for (int k = 0; k < 12; ++k)
         if (std::isfinite (d[k]))
-            diffuserLines[k].fixTap (d[k]);
+            diffuserTaps[k] = diffuserLines[k].fixTap (d[k]);
 }
 
 TimeEngine::ReverbInput TimeEngine::reverbFrontEnd (const Frame& f, double predelayMs, double dampingHz) noexcept
@@ -73,8 +73,8 @@ void TimeEngine::feedbackNetwork (const ReverbInput& in, int lines, double first
                                   double decay, float diffusion, float shimmerFeedback, float shift,
                                   float& outLeft, float& outRight) noexcept
 {
-    const float diffused[2] = { diffuserLines[0].allPass (in.left, diffuserDelays[0], diffusion),
-                                diffuserLines[1].allPass (in.right, diffuserDelays[1], diffusion) };
+    const float diffused[2] = { diffuse (0, in.left, diffusion),
+                                diffuse (1, in.right, diffusion) };
 
     double delays[8];
     float damped[8];
@@ -137,10 +137,8 @@ void TimeEngine::processSheeton (Frame& f) noexcept
     const float diffusion = p[1];
     const double decay = p[0];
 
-    const float dL = diffuserLines[1].allPass (diffuserLines[0].allPass (in.left, diffuserDelays[0], diffusion),
-                                               diffuserDelays[1], diffusion);
-    const float dR = diffuserLines[3].allPass (diffuserLines[2].allPass (in.right, diffuserDelays[2], diffusion),
-                                               diffuserDelays[3], diffusion);
+    const float dL = diffuse (1, diffuse (0, in.left, diffusion), diffusion);
+    const float dR = diffuse (3, diffuse (2, in.right, diffusion), diffusion);
 
     // Each tap swings by up to 0.6 ms, a quarter cycle apart.
     const double swing = samples (p[4] * 0.6);
@@ -150,11 +148,11 @@ void TimeEngine::processSheeton (Frame& f) noexcept
     const float lb = lowPass (dampingStates[1], b, in.dampingStep);
 
     const float g0 = decayGains[0] (0.079 * sampleRate + 0.029 * sampleRate, decay, sampleRate);
-    tankLines[0].write (diffuserLines[4].allPass (g0 * lb + 0.5f * dL, diffuserDelays[4], diffusion));
+    tankLines[0].write (diffuse (4, g0 * lb + 0.5f * dL, diffusion));
     f.wetLeft = la + 0.3f * tankLines[1].read (samples (39.0));
 
     const float g1 = decayGains[1] (0.093 * sampleRate + 0.029 * sampleRate, decay, sampleRate);
-    tankLines[1].write (diffuserLines[5].allPass (g1 * la + 0.5f * dR, diffuserDelays[5], diffusion));
+    tankLines[1].write (diffuse (5, g1 * la + 0.5f * dR, diffusion));
     f.wetRight = lb + 0.3f * tankLines[0].read (samples (46.0));
 
     widthStage (f.wetLeft, f.wetRight, p[5]);
@@ -184,7 +182,7 @@ void TimeEngine::processCoilby (Frame& f) noexcept
     for (int i = 0; i < 3; ++i)
     {
         for (int m = 0; m < 4; ++m)
-            v[i] = diffuserLines[4 * i + m].allPass (v[i], diffuserDelays[4 * i + m], dispersion);
+            v[i] = diffuse (4 * i + m, v[i], dispersion);
         tankLines[i].write (v[i]);
     }
 
@@ -249,8 +247,8 @@ void TimeEngine::processNavelle (Frame& f) noexcept
         out[k % 2] += 0.35f * y;
     }
 
-    f.wetLeft = diffuserLines[1].allPass (diffuserLines[0].allPass (out[0], diffuserDelays[0], 0.65f), diffuserDelays[1], 0.55f);
-    f.wetRight = diffuserLines[3].allPass (diffuserLines[2].allPass (out[1], diffuserDelays[2], 0.65f), diffuserDelays[3], 0.55f);
+    f.wetLeft = diffuse (1, diffuse (0, out[0], 0.65f), 0.55f);
+    f.wetRight = diffuse (3, diffuse (2, out[1], 0.65f), 0.55f);
     widthStage (f.wetLeft, f.wetRight, p[3]);
 }
 

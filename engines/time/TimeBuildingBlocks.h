@@ -101,18 +101,18 @@ struct DelayLine
     }
 
     // A read at one delay that never changes lands the same distance behind the write index with
-    // the same fraction, whatever the write index, on almost every line: the tap remembers that
-    // distance and fraction once it has checked them for every write index. Other delays read as usual.
+    // the same fraction, whatever the write index, on almost every line: a fixed tap keeps that
+    // distance and fraction once they have been checked for every write index.
     struct FixedTap
     {
-        double delay = (double) NAN; // matches no delay
+        double delay = (double) NAN; // matches no delay: read as usual
         int32_t behind = 0;
         float frac = 0.0f;
     };
-    FixedTap tap;
 
-    // Prepare only (it checks every write index).
-    void fixTap (double delay) noexcept
+    // Prepare only (it checks every write index). A delay that fails the check gets a tap that
+    // matches no delay.
+    FixedTap fixTap (double delay) const noexcept
     {
         const int32_t n = length();
         const ReadPoint first = locateFrom (0, delay);
@@ -121,11 +121,9 @@ struct DelayLine
             fixed.behind = 0;
         for (int32_t w = 0; w < n; ++w)
             if (! (locateFrom (w, delay) == tapPoint (fixed, w)))
-                fixed.delay = (double) NAN;
-        tap = fixed;
+                return {};
+        return fixed;
     }
-
-    void forgetTap() noexcept { tap = {}; }
 
     ReadPoint tapPoint (const FixedTap& t, int32_t w) const noexcept
     {
@@ -136,19 +134,22 @@ struct DelayLine
         return { i, i + 1 == n ? 0 : i + 1, t.frac };
     }
 
-    float readAt (double delay) const noexcept
+    // read (delay), through the tap when it was fixed on this very delay.
+    float read (double delay, const FixedTap& t) const noexcept
     {
-        return at (delay == tap.delay ? tapPoint (tap, writeIndex) : locate (delay));
+        return at (delay == t.delay ? tapPoint (t, writeIndex) : locate (delay));
     }
 
     // Schroeder all-pass on this line: unity gain at every frequency, dispersion set by g.
-    float allPass (float in, double delay, float g) noexcept
+    float allPass (float in, double delay, float g, const FixedTap& t) noexcept
     {
-        const float r = readAt (delay);
+        const float r = read (delay, t);
         const float out = r - g * in;
         write (in + g * out);
         return out;
     }
+
+    float allPass (float in, double delay, float g) noexcept { return allPass (in, delay, g, FixedTap {}); }
 };
 
 // The read points of delays[k] + std::sin (angles[k]) * swing on lines[k], for k below count.

@@ -56,8 +56,8 @@ void TimeEngine::forgetCoefficients() noexcept
     outputGain = {};
     detuneDown = {};
     detuneUp = {};
-    for (auto& line : diffuserLines)
-        line.forgetTap();
+    for (auto& tap : diffuserTaps)
+        tap = {};
 }
 
 void TimeEngine::prepare (double rate, int)

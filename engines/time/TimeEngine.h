@@ -94,12 +94,6 @@ public:
     timeblocks::Remembered<timeblocks::centsRatio, double> detuneDown;
     timeblocks::Remembered<timeblocks::centsRatio, double> detuneUp;
 
-    // Each reverb's diffuser delays: fixed by the rate, so prepare fixes the lines' taps on them.
-    double diffuserDelays[12] {};
-
-    // The hall's modulated comb reads: the plain std::sin path, or the same read points faster.
-    timeblocks::ModulatedLocator locateModulated = timeblocks::fastestModulatedLocator();
-
     // The noise generator's next value in [-1, 1): a 32-bit linear congruential step.
     float nextNoise() noexcept
     {
@@ -108,6 +102,13 @@ public:
     }
 
     double samples (double milliseconds) const noexcept { return timeblocks::millisecondsToSamples (milliseconds, sampleRate); }
+
+    // Each reverb's diffuser delays, fixed by the rate, and the lines' taps on them.
+    double diffuserDelays[12] {};
+    timeblocks::DelayLine::FixedTap diffuserTaps[12] {};
+
+    // The hall's modulated comb reads: the plain std::sin path, or the same read points faster.
+    timeblocks::ModulatedLocator locateModulated = timeblocks::fastestModulatedLocator();
 
 private:
     static int32_t lineLength (double seconds, int32_t extra, double rate) noexcept;
@@ -126,6 +127,11 @@ private:
     };
     // Sets the diffuser delays of the reverb ids and fixes the lines' taps on them (prepare only).
     void fixDiffuserTaps() noexcept;
+    // Diffuser line k's all-pass at its own delay.
+    float diffuse (int k, float in, float g) noexcept
+    {
+        return diffuserLines[k].allPass (in, diffuserDelays[k], g, diffuserTaps[k]);
+    }
     ReverbInput reverbFrontEnd (const Frame&, double predelayMs, double dampingHz) noexcept;
     // The eight- or four-line network of ids 31, 34 and 40; shimmerFeedback < 0 means no shimmer path.
     void feedbackNetwork (const ReverbInput&, int lines, double firstMs, double spacingMs, double size, double decay,

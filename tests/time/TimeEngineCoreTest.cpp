@@ -136,7 +136,7 @@ TEST (TimeEngineCore, FixedTapsReadWhatThePlainReadGivesAtEveryWriteIndex)
             e.prepare (sampleRate, 512);
             for (int k = 0; k < 12; ++k)
                 if (std::isfinite (e.diffuserDelays[k]))
-                    EXPECT_EQ (e.diffuserLines[k].tap.delay, e.diffuserDelays[k]) << id << " line " << k << " at " << sampleRate;
+                    EXPECT_EQ (e.diffuserTaps[k].delay, e.diffuserDelays[k]) << id << " line " << k << " at " << sampleRate;
         }
 
     // The last delay's fraction rounds one way or the other with the write index (a tie from
@@ -147,13 +147,13 @@ TEST (TimeEngineCore, FixedTapsReadWhatThePlainReadGivesAtEveryWriteIndex)
     {
         DelayLine line;
         line.resize (2896);
-        line.fixTap (delay);
+        const auto tap = line.fixTap (delay);
         if (delay == 1.0 + 0x1p-25 + 0x1p-45)
-            EXPECT_TRUE (std::isnan (line.tap.delay));
+            EXPECT_TRUE (std::isnan (tap.delay));
         for (int n = 0; n < 3 * 2896; ++n)
         {
-            ASSERT_TRUE (line.tapPoint (line.tap, line.writeIndex) == line.locate (delay) || std::isnan (line.tap.delay)) << delay;
-            ASSERT_EQ (line.readAt (delay), line.read (delay)) << delay << " at " << n;
+            ASSERT_TRUE (line.tapPoint (tap, line.writeIndex) == line.locate (delay) || std::isnan (tap.delay)) << delay;
+            ASSERT_EQ (line.read (delay, tap), line.read (delay)) << delay << " at " << n;
             line.write (u (random));
         }
     }
