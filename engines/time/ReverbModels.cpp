@@ -10,6 +10,46 @@ using namespace timeblocks;
 // Ids 31 to 35 and 40: the six reverbs. Each shares the front end below (predelay, damping step,
 // the slow modulation phase) and ends in the width stage; in between, its own network.
 
+void TimeEngine::fixDiffuserTaps() noexcept
+{
+    double* d = diffuserDelays;
+    for (int k = 0; k < 12; ++k)
+        d[k] = (double) NAN;
+    switch (modelId)
+    {
+        case 31: case 34: case 40: // the network's input diffusers
+            d[0] = 0.0037 * sampleRate;
+            d[1] = 0.0061 * sampleRate;
+            break;
+        case 32: // two in series per side, then one in each loop
+            d[0] = 0.0047 * sampleRate;
+            d[1] = 0.0093 * sampleRate;
+            d[2] = 0.006 * sampleRate;
+            d[3] = 0.0114 * sampleRate;
+            d[4] = samples (23.0);
+            d[5] = samples (29.0);
+            break;
+        case 33: // four per waveguide, spaced wider on each
+            for (int i = 0; i < 3; ++i)
+            {
+                const double spacing = 0.17 + 0.13 * i;
+                for (int m = 0; m < 4; ++m)
+                    d[4 * i + m] = samples (0.35 + m * spacing);
+            }
+            break;
+        case 35: // two in series per side
+            d[0] = 0.0127 * sampleRate;
+            d[1] = 0.0043 * sampleRate;
+            d[2] = 0.0147 * sampleRate;
+            d[3] = 0.0053 * sampleRate;
+            break;
+        default: break;
+    }
+    for (int k = 0; k < 12; ++k)
+        if (std::isfinite (d[k]))
+            diffuserTaps[k] = diffuserLines[k].fixTap (d[k]);
+}
+
 TimeEngine::ReverbInput TimeEngine::reverbFrontEnd (const Frame& f, double predelayMs, double dampingHz) noexcept
 {
     float left = f.inLeft, right = f.inRight;
@@ -33,8 +73,8 @@ void TimeEngine::feedbackNetwork (const ReverbInput& in, int lines, double first
                                   double decay, float diffusion, float shimmerFeedback, float shift,
                                   float& outLeft, float& outRight) noexcept
 {
-    const float diffused[2] = { diffuserLines[0].allPass (in.left, 0.0037 * sampleRate, diffusion),
-                                diffuserLines[1].allPass (in.right, 0.0061 * sampleRate, diffusion) };
+    const float diffused[2] = { diffuse (0, in.left, diffusion),
+                                diffuse (1, in.right, diffusion) };
 
     double delays[8];
     float damped[8];
@@ -97,10 +137,8 @@ void TimeEngine::processSheeton (Frame& f) noexcept
     const float diffusion = p[1];
     const double decay = p[0];
 
-    const float dL = diffuserLines[1].allPass (diffuserLines[0].allPass (in.left, 0.0047 * sampleRate, diffusion),
-                                               0.0093 * sampleRate, diffusion);
-    const float dR = diffuserLines[3].allPass (diffuserLines[2].allPass (in.right, 0.006 * sampleRate, diffusion),
-                                               0.0114 * sampleRate, diffusion);
+    const float dL = diffuse (1, diffuse (0, in.left, diffusion), diffusion);
+    const float dR = diffuse (3, diffuse (2, in.right, diffusion), diffusion);
 
     // Each tap swings by up to 0.6 ms, a quarter cycle apart.
     const double swing = samples (p[4] * 0.6);
@@ -110,11 +148,11 @@ void TimeEngine::processSheeton (Frame& f) noexcept
     const float lb = lowPass (dampingStates[1], b, in.dampingStep);
 
     const float g0 = decayGains[0] (0.079 * sampleRate + 0.029 * sampleRate, decay, sampleRate);
-    tankLines[0].write (diffuserLines[4].allPass (g0 * lb + 0.5f * dL, samples (23.0), diffusion));
+    tankLines[0].write (diffuse (4, g0 * lb + 0.5f * dL, diffusion));
     f.wetLeft = la + 0.3f * tankLines[1].read (samples (39.0));
 
     const float g1 = decayGains[1] (0.093 * sampleRate + 0.029 * sampleRate, decay, sampleRate);
-    tankLines[1].write (diffuserLines[5].allPass (g1 * la + 0.5f * dR, samples (29.0), diffusion));
+    tankLines[1].write (diffuse (5, g1 * la + 0.5f * dR, diffusion));
     f.wetRight = lb + 0.3f * tankLines[0].read (samples (46.0));
 
     widthStage (f.wetLeft, f.wetRight, p[5]);
@@ -131,19 +169,21 @@ void TimeEngine::processCoilby (Frame& f) noexcept
     const float drive = p[4];
     const float feed = (f.inLeft + f.inRight) * 0.3f;
 
-    float y[3];
+    // The waveguides share no line or state: all three soft clips run first, back to back.
+    float y[3], v[3];
     for (int i = 0; i < 3; ++i)
     {
         const double delay = samples ((31.0 + 13.0 * i) * (1.35 - 0.7 * p[0]));
         y[i] = tankLines[i].read (delay);
         const float damped = lowPass (dampingStates[i], y[i], in.dampingStep);
         const float g = decayGains[i] (delay, decay, sampleRate);
-        float v = std::tanh ((feed + g * damped) * drive) / drive;
-
-        const double spacing = 0.17 + 0.13 * i;
+        v[i] = std::tanh ((feed + g * damped) * drive) / drive;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
         for (int m = 0; m < 4; ++m)
-            v = diffuserLines[4 * i + m].allPass (v, samples (0.35 + m * spacing), dispersion);
-        tankLines[i].write (v);
+            v[i] = diffuse (4 * i + m, v[i], dispersion);
+        tankLines[i].write (v[i]);
     }
 
     f.wetLeft = 0.5f * y[0] - 0.25f * y[1] + 0.5f * y[2];
@@ -189,18 +229,26 @@ void TimeEngine::processNavelle (Frame& f) noexcept
     const float feed[2] = { 0.22f * in.left, 0.22f * in.right };
     const double swing = samples (p[2] * 0.7);
 
+    double delays[8], angles[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        delays[k] = samples ((41.0 + 7.91 * k) * size);
+        angles[k] = 2.0 * M_PI * (modulationPhase + 0.137 * k);
+    }
+    DelayLine::ReadPoint points[8];
+    locateModulated (tankLines, delays, angles, swing, points, 8);
+
     float out[2] = { 0.0f, 0.0f };
     for (int k = 0; k < 8; ++k)
     {
-        const double delay = samples ((41.0 + 7.91 * k) * size);
-        const float y = tankLines[k].read (delay + std::sin (2.0 * M_PI * (modulationPhase + 0.137 * k)) * swing);
+        const float y = tankLines[k].at (points[k]);
         const float damped = lowPass (dampingStates[k], y, in.dampingStep);
-        tankLines[k].write (damped * decayGains[k] (delay, decay, sampleRate) + feed[k % 2]);
+        tankLines[k].write (damped * decayGains[k] (delays[k], decay, sampleRate) + feed[k % 2]);
         out[k % 2] += 0.35f * y;
     }
 
-    f.wetLeft = diffuserLines[1].allPass (diffuserLines[0].allPass (out[0], 0.0127 * sampleRate, 0.65f), 0.0043 * sampleRate, 0.55f);
-    f.wetRight = diffuserLines[3].allPass (diffuserLines[2].allPass (out[1], 0.0147 * sampleRate, 0.65f), 0.0053 * sampleRate, 0.55f);
+    f.wetLeft = diffuse (1, diffuse (0, out[0], 0.65f), 0.55f);
+    f.wetRight = diffuse (3, diffuse (2, out[1], 0.65f), 0.55f);
     widthStage (f.wetLeft, f.wetRight, p[3]);
 }
 

@@ -6,6 +6,7 @@
 // small struct, so a model reads as the chain of blocks it is.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -48,16 +49,38 @@ struct DelayLine
             writeIndex = 0;
     }
 
+    // Where a fractional read lands: the sample index, its successor and the share of the way to it.
+    struct ReadPoint
+    {
+        int32_t index, next;
+        float frac;
+
+        bool operator== (const ReadPoint& other) const noexcept
+        {
+            uint32_t a, b;
+            std::memcpy (&a, &frac, sizeof a);
+            std::memcpy (&b, &other.frac, sizeof b);
+            return index == other.index && a == b;
+        }
+    };
+
     // The sample written `delay` frames ago when read before this frame's write, delay - 1 frames
     // ago when read after it; linear interpolation between neighbours for a fractional delay.
     // The delay is limited to 1 .. N - 2 so that no read leaves the buffer.
-    float read (double delay) const noexcept
+    float read (double delay) const noexcept { return at (locate (delay)); }
+
+    // Every step from the delay to the read point is monotonic in the delay (for a fixed write
+    // index, between the wrap branches), which the modulated reads below rely on.
+    ReadPoint locate (double delay) const noexcept { return locateFrom (writeIndex, delay); }
+
+    // The same with the write index at `from`.
+    ReadPoint locateFrom (int32_t from, double delay) const noexcept
     {
         const int32_t n = length();
         const double maximum = (double) (n - 2);
         if (! (delay >= 1.0)) delay = 1.0; // also NaN
         if (delay > maximum) delay = maximum;
-        double p = (double) writeIndex - delay;
+        double p = (double) from - delay;
         if (p < 0.0)
             p += (double) n;
         auto i = (int32_t) p;
@@ -68,20 +91,82 @@ struct DelayLine
             p -= (double) n;
         }
         const auto frac = (float) (p - (double) i);
-        const int32_t next = i + 1 == n ? 0 : i + 1;
-        const float a = buffer[(size_t) i];
-        return a + frac * (buffer[(size_t) next] - a);
+        return { i, i + 1 == n ? 0 : i + 1, frac };
+    }
+
+    float at (const ReadPoint& r) const noexcept
+    {
+        const float a = buffer[(size_t) r.index];
+        return a + r.frac * (buffer[(size_t) r.next] - a);
+    }
+
+    // A read at one delay that never changes lands the same distance behind the write index with
+    // the same fraction, whatever the write index, on almost every line: a fixed tap keeps that
+    // distance and fraction once they have been checked for every write index.
+    struct FixedTap
+    {
+        double delay = (double) NAN; // matches no delay: read as usual
+        int32_t behind = 0;
+        float frac = 0.0f;
+    };
+
+    // Prepare only (it checks every write index). A delay that fails the check gets a tap that
+    // matches no delay.
+    FixedTap fixTap (double delay) const noexcept
+    {
+        const int32_t n = length();
+        const ReadPoint first = locateFrom (0, delay);
+        FixedTap fixed { delay, n - first.index, first.frac };
+        if (fixed.behind == n)
+            fixed.behind = 0;
+        for (int32_t w = 0; w < n; ++w)
+            if (! (locateFrom (w, delay) == tapPoint (fixed, w)))
+                return {};
+        return fixed;
+    }
+
+    ReadPoint tapPoint (const FixedTap& t, int32_t w) const noexcept
+    {
+        const int32_t n = length();
+        int32_t i = w - t.behind;
+        if (i < 0)
+            i += n;
+        return { i, i + 1 == n ? 0 : i + 1, t.frac };
+    }
+
+    // read (delay), through the tap when it was fixed on this very delay.
+    float read (double delay, const FixedTap& t) const noexcept
+    {
+        return at (delay == t.delay ? tapPoint (t, writeIndex) : locate (delay));
     }
 
     // Schroeder all-pass on this line: unity gain at every frequency, dispersion set by g.
-    float allPass (float in, double delay, float g) noexcept
+    float allPass (float in, double delay, float g, const FixedTap& t) noexcept
     {
-        const float r = read (delay);
+        const float r = read (delay, t);
         const float out = r - g * in;
         write (in + g * out);
         return out;
     }
+
+    float allPass (float in, double delay, float g) noexcept { return allPass (in, delay, g, FixedTap {}); }
 };
+
+// The read points of delays[k] + std::sin (angles[k]) * swing on lines[k], for k below count.
+inline void locateModulatedPlain (const DelayLine* lines, const double* delays, const double* angles, double swing,
+                                  DelayLine::ReadPoint* points, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        points[k] = lines[k].locate (delays[k] + std::sin (angles[k]) * swing);
+}
+
+// The same read points, found faster where the processor allows (count a multiple of 4 there).
+using ModulatedLocator = void (*) (const DelayLine*, const double*, const double*, double, DelayLine::ReadPoint*, int) noexcept;
+ModulatedLocator fastestModulatedLocator() noexcept;
+
+// sin (x) within 2^-50 for 0 <= x < 16, in lanes of 4 (count a multiple of 4), where the fast
+// locator runs; false and nothing written elsewhere. Only the bracket the locator relies on.
+bool nearSines (const double* x, double* sines, int count) noexcept;
 
 inline double millisecondsToSamples (double ms, double sampleRate) noexcept
 {

@@ -56,6 +56,8 @@ void TimeEngine::forgetCoefficients() noexcept
     outputGain = {};
     detuneDown = {};
     detuneUp = {};
+    for (auto& tap : diffuserTaps)
+        tap = {};
 }
 
 void TimeEngine::prepare (double rate, int)
@@ -67,6 +69,7 @@ void TimeEngine::prepare (double rate, int)
     for (auto& line : tankLines) line.resize (tankLineLength (sampleRate));
     for (auto& line : diffuserLines) line.resize (diffuserLineLength (sampleRate));
     resetState();
+    fixDiffuserTaps();
 
     // An ideal 90-degree phase shifter (2 / (pi i) at odd offsets i from the centre) under a Blackman window.
     for (int j = 0; j < hilbertLength; ++j)

@@ -28,7 +28,8 @@ public:
 
     int latency() const noexcept { return latencySamples; }
 
-    // Clears the coefficient caches, so that the next frame computes every coefficient afresh.
+    // Clears the coefficient caches and the diffusers' fixed taps, so that the next frame computes
+    // every coefficient and read point afresh.
     // Outputs never depend on it; tests use it to compare the cached path with the plain one.
     void forgetCoefficients() noexcept;
 
@@ -102,6 +103,13 @@ public:
 
     double samples (double milliseconds) const noexcept { return timeblocks::millisecondsToSamples (milliseconds, sampleRate); }
 
+    // Each reverb's diffuser delays, fixed by the rate, and the lines' taps on them.
+    double diffuserDelays[12] {};
+    timeblocks::DelayLine::FixedTap diffuserTaps[12] {};
+
+    // The hall's modulated comb reads: the plain std::sin path, or the same read points faster.
+    timeblocks::ModulatedLocator locateModulated = timeblocks::fastestModulatedLocator();
+
 private:
     static int32_t lineLength (double seconds, int32_t extra, double rate) noexcept;
     void resetState() noexcept;
@@ -117,6 +125,13 @@ private:
         float left, right;
         float dampingStep;
     };
+    // Sets the diffuser delays of the reverb ids and fixes the lines' taps on them (prepare only).
+    void fixDiffuserTaps() noexcept;
+    // Diffuser line k's all-pass at its own delay.
+    float diffuse (int k, float in, float g) noexcept
+    {
+        return diffuserLines[k].allPass (in, diffuserDelays[k], g, diffuserTaps[k]);
+    }
     ReverbInput reverbFrontEnd (const Frame&, double predelayMs, double dampingHz) noexcept;
     // The eight- or four-line network of ids 31, 34 and 40; shimmerFeedback < 0 means no shimmer path.
     void feedbackNetwork (const ReverbInput&, int lines, double firstMs, double spacingMs, double size, double decay,

@@ -248,14 +248,16 @@ TEST (Reverbs, ShimmerShiftsTheRecirculatedSoundByItsInterval)
 
 TEST (Reverbs, CachedCoefficientsGiveThePlainPathsSamples)
 {
-    // The plain path computes every exponential and power afresh on each frame; the engine keeps
-    // them while their inputs stay put. Gliding, jumping and steady values must give the same bits.
+    // The plain path computes every exponential and power afresh on each frame, and every sine with
+    // std::sin; the engine keeps coefficients while their inputs stay put and finds the hall's
+    // modulated read points faster. Gliding, jumping and steady values must give the same bits.
     for (const auto& r : reverbs)
     {
         const auto d = describeModel (r.id);
         TimeEngine cached (r.id), plain (r.id);
         cached.prepare (rate, 512);
         plain.prepare (rate, 512);
+        plain.locateModulated = timeblocks::locateModulatedPlain;
         std::mt19937 random ((unsigned) r.id);
         std::uniform_real_distribution<float> u (-0.5f, 0.5f);
         auto v = kyvtest::defaults (r.id);

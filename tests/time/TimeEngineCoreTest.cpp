@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <cstring>
+#include <random>
+#include <vector>
 
 using namespace kyvsuite;
 using namespace kyvsuite::timeblocks;
@@ -121,6 +124,91 @@ TEST (TimeEngineCore, DelayReadsAtIntegerFractionalAndClampedPositions)
     line.write (NAN);
     EXPECT_EQ (line.read (1.0), 0.0f);
     EXPECT_EQ (line.read (2.0), 0.0f);
+}
+
+TEST (TimeEngineCore, FixedTapsReadWhatThePlainReadGivesAtEveryWriteIndex)
+{
+    // Every reverb's diffusers get a fixed tap at the usual rates.
+    for (double sampleRate : { 8000.0, 44100.0, 48000.0, 384000.0 })
+        for (int id : { 31, 32, 33, 34, 35, 40 })
+        {
+            TimeEngine e (id);
+            e.prepare (sampleRate, 512);
+            for (int k = 0; k < 12; ++k)
+                if (std::isfinite (e.diffuserDelays[k]))
+                    EXPECT_EQ (e.diffuserTaps[k].delay, e.diffuserDelays[k]) << id << " line " << k << " at " << sampleRate;
+        }
+
+    // The last delay's fraction rounds one way or the other with the write index (a tie from
+    // 2^-44 upwards), so it must not be fixed; the others, clamped ones included, may be.
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (double delay : { 16.8, 177.6, 0.3, 1.0, 2893.9, 5000.0, 1.0 + 0x1p-25 + 0x1p-45 })
+    {
+        DelayLine line;
+        line.resize (2896);
+        const auto tap = line.fixTap (delay);
+        if (delay == 1.0 + 0x1p-25 + 0x1p-45)
+            EXPECT_TRUE (std::isnan (tap.delay));
+        for (int n = 0; n < 3 * 2896; ++n)
+        {
+            ASSERT_TRUE (line.tapPoint (tap, line.writeIndex) == line.locate (delay) || std::isnan (tap.delay)) << delay;
+            ASSERT_EQ (line.read (delay, tap), line.read (delay)) << delay << " at " << n;
+            line.write (u (random));
+        }
+    }
+}
+
+TEST (TimeEngineCore, FastModulatedReadsLandExactlyWhereStdSinPlacesThem)
+{
+    std::mt19937_64 random (13);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+
+    // The fast locator trusts its sine approximation to within 2^-50 on [0, 16), most of all next
+    // to the quadrant boundaries where the reduction changes polynomial.
+    std::vector<double> x (1 << 18), sines (x.size());
+    for (size_t k = 0; k < x.size(); ++k)
+        x[k] = k % 2 == 0 ? 16.0 * unit (random) : std::max (0.0, (double) (k % 21) * M_PI / 4.0 + (unit (random) - 0.5) * 1e-6);
+    if (nearSines (x.data(), sines.data(), (int) x.size()))
+        for (size_t k = 0; k < x.size(); ++k)
+            ASSERT_LE (std::fabs (sines[k] - std::sin (x[k])), 0x1p-50) << x[k];
+
+    // Lines of several lengths, the shortest only just long enough; delays inside, at and beyond
+    // the limits; swings from none to far past the line; angles outside the approximation's range
+    // too. Every read point must be the one std::sin gives.
+    DelayLine lines[8];
+    const int32_t lengths[8] = { 19456, 2896, 8, 17, 153856, 496, 19456, 2896 };
+    for (int k = 0; k < 8; ++k)
+    {
+        lines[k].resize (lengths[k]);
+        for (int32_t i = 0; i < lengths[k]; ++i)
+            lines[k].write ((float) (unit (random) - 0.5));
+    }
+    const auto fast = fastestModulatedLocator();
+    const double swings[] = { 0.0, 1e-3, 33.6, 268.8, 5e4, -7.0, (double) NAN, (double) INFINITY };
+    for (int trial = 0; trial < 200000; ++trial)
+    {
+        double delays[8], angles[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            lines[k].writeIndex = (int32_t) (unit (random) * lengths[k]) % lengths[k];
+            delays[k] = trial % 7 == 0 ? (unit (random) * 1.2 - 0.1) * lengths[k] : 1968.0 + 379.68 * k * unit (random);
+            angles[k] = trial % 11 == 0 ? (unit (random) - 0.2) * 25.0 : 2.0 * M_PI * (unit (random) + 0.137 * k);
+        }
+        if (trial % 13 == 0)
+            angles[trial % 8] = (double) NAN;
+        const double swing = trial % 3 == 0 ? swings[(trial / 3) % 8] : 33.6 * unit (random);
+        DelayLine::ReadPoint expected[8], got[8];
+        locateModulatedPlain (lines, delays, angles, swing, expected, 8);
+        fast (lines, delays, angles, swing, got, 8);
+        for (int k = 0; k < 8; ++k)
+        {
+            ASSERT_TRUE (got[k] == expected[k]) << "lane " << k << " angle " << angles[k] << " delay " << delays[k]
+                                                << " swing " << swing << ": " << got[k].index << " " << got[k].frac
+                                                << " against " << expected[k].index << " " << expected[k].frac;
+            ASSERT_EQ (got[k].next, expected[k].next);
+        }
+    }
 }
 
 TEST (TimeEngineCore, AllPassAndOnePoleMeetTheirResponses)
