@@ -3,6 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# The Windows build first: the Linux build's configure registers its tests when it exists.
+BUILD_DIR="${BUILD_DIR:-$root/build}" "$root/scripts/build-windows.sh" || [ $? -eq 3 ]
 source "$root/scripts/configure.sh"
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
