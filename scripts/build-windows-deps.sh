@@ -31,7 +31,7 @@ for entry in "${libraries[@]}"; do
 
     source_dir="$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$name-*" | head -n 1)"
     if [ -z "$source_dir" ]; then
-        (cd "$deps/src" && apt-get source -qq "$name" >/dev/null 2>&1) || {
+        (cd "$deps/src" && timeout 600 apt-get source -qq "$name" >/dev/null 2>&1) || {
             echo "apt-get source $name failed: scripts/install-deps.sh adds the Debian source entries it needs" >&2
             exit 1
         }

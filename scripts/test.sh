@@ -6,6 +6,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # The Windows build first: the Linux build's configure registers its tests when it exists.
 BUILD_DIR="${BUILD_DIR:-$root/build}" "$root/scripts/build-windows.sh" || [ $? -eq 3 ]
 source "$root/scripts/configure.sh"
+if [ "$BUILD_DIR/windows/WindowsArtefacts.cmake" -nt "$BUILD_DIR/build.ninja" ]; then
+    cmake "$BUILD_DIR" >/dev/null   # configured before the Windows build existed
+fi
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
 # Editor tests need an X server; run the suite under a virtual one.
