@@ -21,11 +21,16 @@ file (GLOB _kyv_catalogue_files CONFIGURE_DEPENDS
 set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_kyv_catalogue_files})
 if (NOT EXISTS "${_kyv_names_dir}/CMakeCache.txt")
     set (_kyv_native_compiler)
+    set (_kyv_native_env)
     if (NOT CMAKE_CROSSCOMPILING)
         set (_kyv_native_compiler "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}")
+    else ()
+        # A cross configure hands its compilers to child processes in CC and CXX: the printer
+        # must get the build machine's own.
+        set (_kyv_native_env "${CMAKE_COMMAND}" -E env --unset=CC --unset=CXX)
     endif ()
     execute_process (
-        COMMAND "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}/cmake/catalogue-names" -B "${_kyv_names_dir}"
+        COMMAND ${_kyv_native_env} "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}/cmake/catalogue-names" -B "${_kyv_names_dir}"
                 -G "${CMAKE_GENERATOR}" -DCMAKE_BUILD_TYPE=Release "-DKYV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                 ${_kyv_native_compiler}
         OUTPUT_QUIET
@@ -142,10 +147,15 @@ function (kyv_add_member id)
         target_compile_definitions (${target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${member_LV2URI}\"")
     endif ()
 
+    # Release binaries carry no debug sections (on Windows the static runtime brings some, and
+    # the symbol table serves nothing there either).
+    set (strip_debug "$<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-debug>")
+    if (WIN32 AND TARGET ${target}_VST3)
+        target_link_options (${target}_VST3 PRIVATE "$<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-all>")
+    endif ()
     # ELF: hosts see only the formats' entry points (a Windows DLL exports only what the framework
-    # marks for export anyway); release binaries carry no debug sections.
+    # marks for export anyway).
     if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
-        set (strip_debug "$<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-debug>")
         foreach (format VST3 LV2)
             if (TARGET ${target}_${format})
                 string (TOLOWER "${format}" map_name)

@@ -1,8 +1,19 @@
-find_package (JUCE 7.0.5 EXACT CONFIG REQUIRED)
-find_package (PkgConfig REQUIRED)
-# Debian's JUCE bundles no FLAC or Vorbis: the readers must link the system libraries, or the
-# plug-in (a shared module) fails only when a host loads it.
-pkg_check_modules (KYV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+# The framework is the build machine's (sources, build files and helper tool), also when
+# cross-compiling, so it is looked for outside the target's root.
+find_package (JUCE 7.0.5 EXACT CONFIG REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+# Debian's JUCE bundles no FLAC, Vorbis, PNG or JPEG code: the readers must link those libraries,
+# or the plug-in (a shared module) fails only when a host loads it. kyv_codecs carries the audio
+# codecs, kyv_image_codecs the image ones.
+if (WIN32)
+    include (cmake/windows/WindowsLibraries.cmake)
+else ()
+    find_package (PkgConfig REQUIRED)
+    pkg_check_modules (KYV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+    add_library (kyv_codecs INTERFACE)
+    target_link_libraries (kyv_codecs INTERFACE PkgConfig::KYV_CODECS)
+    add_library (kyv_image_codecs INTERFACE)
+    target_link_libraries (kyv_image_codecs INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif ()
 
 # Settings shared by every JUCE target of the project.
 add_library (kyv_juce_settings INTERFACE)
@@ -17,7 +28,7 @@ target_compile_definitions (kyv_juce_settings INTERFACE
 target_link_libraries (kyv_juce_settings INTERFACE
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags
-    PkgConfig::KYV_CODECS)
+    kyv_codecs)
 
 # The product: processor, state, editor and the framework modules, compiled once and linked into
 # every member of the suite. Nothing here depends on which member it ends up in; the formats'
@@ -29,7 +40,12 @@ add_library (kyv_suite_core STATIC
 include (cmake/sources/State.cmake)
 include (cmake/sources/Editor.cmake)
 include (cmake/sources/Spectrum.cmake)
-set (KYV_MEMBER_FORMATS VST3 LV2 Standalone)
+# Windows builds the VST3 only (the format the product ships in there).
+if (WIN32)
+    set (KYV_MEMBER_FORMATS VST3)
+else ()
+    set (KYV_MEMBER_FORMATS VST3 LV2 Standalone)
+endif ()
 _juce_add_plugin_definitions (kyv_suite_core PRIVATE ${KYV_MEMBER_FORMATS})
 target_compile_definitions (kyv_suite_core PRIVATE
     JUCE_SHARED_CODE=1
@@ -44,7 +60,7 @@ target_link_libraries (kyv_suite_core
         juce::juce_audio_utils
         juce::juce_audio_formats
         juce::juce_dsp
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        kyv_image_codecs
     PUBLIC
         kyv_engines)
 
@@ -66,12 +82,19 @@ set (KYV_MODELS "14" CACHE STRING "Catalogue ids to build as plug-ins (a list of
 # The host tests load one member per engine beside Keelstone, and the cabinet (53), whose state
 # carries a response as well as parameters; these are built as VST3 and LV2 for them whatever
 # KYV_MODELS says, and not installed unless KYV_MODELS names them too.
-set (KYV_HOST_TEST_MODELS 9 21 31 53 55)
+# The Windows build tests Keelstone only.
+if (WIN32)
+    set (KYV_HOST_TEST_MODELS)
+    set (test_member_formats VST3)
+else ()
+    set (KYV_HOST_TEST_MODELS 9 21 31 53 55)
+    set (test_member_formats VST3 LV2)
+endif ()
 
 kyv_resolve_model_list ("${KYV_MODELS}" KYV_MEMBER_IDS)
 if (NOT 14 IN_LIST KYV_MEMBER_IDS)
     # The tests, tools and benchmarks link the Keelstone member's code.
-    kyv_add_member (14 FORMATS VST3 LV2)
+    kyv_add_member (14 FORMATS ${test_member_formats})
 endif ()
 foreach (id IN LISTS KYV_MEMBER_IDS)
     kyv_add_member (${id})
@@ -79,7 +102,7 @@ endforeach ()
 if (BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     foreach (id IN LISTS KYV_HOST_TEST_MODELS)
         if (NOT id IN_LIST KYV_MEMBER_IDS)
-            kyv_add_member (${id} FORMATS VST3 LV2)
+            kyv_add_member (${id} FORMATS ${test_member_formats})
         endif ()
     endforeach ()
 endif ()
@@ -94,7 +117,7 @@ endforeach ()
 # Targets that link the plug-in's shared code (tests, tools) need its include paths and defines.
 # They see the Keelstone member's identity.
 add_library (kyv_plugin_code INTERFACE)
-target_link_libraries (kyv_plugin_code INTERFACE KyvKeelstone kyv_suite_core kyv_engines PkgConfig::KYV_CODECS)
+target_link_libraries (kyv_plugin_code INTERFACE KyvKeelstone kyv_suite_core kyv_engines kyv_codecs)
 target_include_directories (kyv_plugin_code INTERFACE
     $<TARGET_PROPERTY:KyvKeelstone,INCLUDE_DIRECTORIES>)
 target_compile_definitions (kyv_plugin_code INTERFACE

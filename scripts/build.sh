@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The product's main job: builds the VST3 and LV2 plug-ins, the Standalone app and the kyv-render
-# tool, installs the plug-ins into ~/.vst3 and ~/.lv2, renders a short demo through Keelstone and
+# tool (and the Windows VST3 when the MinGW-w64 toolchain is there), installs the plug-ins into ~/.vst3 and ~/.lv2, renders a short demo through Keelstone and
 # says where everything is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +22,9 @@ echo "installed in:   $HOME/.vst3/Kyv Keelstone.vst3"
 echo "LV2 plug-in:    $artefacts/LV2/Kyv Keelstone.lv2"
 echo "installed in:   $HOME/.lv2/Kyv Keelstone.lv2"
 echo "Standalone app: $artefacts/Standalone/Kyv Keelstone"
+
+# The Windows VST3, when the MinGW-w64 toolchain is installed (build-windows.sh says where it is).
+BUILD_DIR="$BUILD_DIR" "$root/scripts/build-windows.sh" || [ $? -eq 3 ]
 
 demo="$BUILD_DIR/demo"
 mkdir -p "$demo"

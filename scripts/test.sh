@@ -3,7 +3,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# The Windows build first: the Linux build's configure registers its tests when it exists.
+BUILD_DIR="${BUILD_DIR:-$root/build}" "$root/scripts/build-windows.sh" || [ $? -eq 3 ]
 source "$root/scripts/configure.sh"
+if [ "$BUILD_DIR/windows/WindowsArtefacts.cmake" -nt "$BUILD_DIR/build.ninja" ]; then
+    cmake "$BUILD_DIR" >/dev/null   # configured before the Windows build existed
+fi
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
 # Editor tests need an X server; run the suite under a virtual one.

@@ -66,7 +66,11 @@ target_link_libraries (kyv_host_tests PRIVATE
     GTest::gtest)
 # Everything the install test installs must exist before it runs.
 add_dependencies (kyv_host_tests ${host_member_targets} kyv_reference_render kyv-render)
-gtest_discover_tests (kyv_host_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+# The comparisons with the Windows build are registered by WindowsTests.cmake (they need its wine
+# prefix), so discovery leaves them out.
+include (host/windows/WindowsTests.cmake)
+kyv_add_windows_tests (kyv_host_tests)
+gtest_discover_tests (kyv_host_tests TEST_FILTER "-WindowsBundle.*" DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 
 # The README's member table is the catalogue's, not a hand-kept copy.
 add_test (NAME ReadmeMembersTableIsGenerated

@@ -10,7 +10,8 @@
 
 namespace juce
 {
-// The framework's own step of its Linux message loop (the tests are built without modal loops).
+// The framework's own step of its message loop, on Linux and on Windows alike (the tests are built
+// without modal loops, so the framework's public loop functions are not there).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
@@ -101,30 +102,67 @@ StereoRender referenceRender (int modelId, const juce::StringArray& settings)
     if (! reference.start (args))
         return out;
     reference.waitForProcessToFinish (120000);
-    juce::MemoryBlock bytes;
-    if (reference.getExitCode() != 0 || ! file.loadFileAsData (bytes)
-        || bytes.getSize() != (size_t) memberRenderLength * 2 * sizeof (float))
-    {
-        file.deleteFile();
-        return out;
-    }
+    if (reference.getExitCode() == 0)
+        out = readRawRender (file, memberRenderLength);
     file.deleteFile();
-    const auto* data = static_cast<const float*> (bytes.getData());
-    out.left.assign (data, data + memberRenderLength);
-    out.right.assign (data + memberRenderLength, data + 2 * memberRenderLength);
     return out;
+}
+
+bool writeRawRender (const juce::File& file, const StereoRender& render)
+{
+    juce::MemoryBlock bytes;
+    bytes.append (render.left.data(), render.left.size() * sizeof (float));
+    bytes.append (render.right.data(), render.right.size() * sizeof (float));
+    return file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+StereoRender readRawRender (const juce::File& file, int length)
+{
+    StereoRender out;
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() != (size_t) length * 2 * sizeof (float))
+        return out;
+    const auto* data = static_cast<const float*> (bytes.getData());
+    out.left.assign (data, data + length);
+    out.right.assign (data + length, data + 2 * length);
+    return out;
+}
+
+juce::MemoryBlock stateWithTestSettings (juce::AudioPluginInstance& plugin)
+{
+    const float values[] = { 0.3f, 0.62f, 0.8f, 0.45f, 0.55f, 0.9f }; // bypass stays off
+    const auto& params = plugin.getParameters();
+    for (int i = 0; i < (int) std::size (values) && i < params.size(); ++i)
+    {
+        params[i]->beginChangeGesture();
+        params[i]->setValueNotifyingHost (values[i]);
+        params[i]->endChangeGesture();
+    }
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
 }
 
 StereoRender hostedRender (juce::AudioPluginInstance& plugin, int modelId)
 {
-    plugin.prepareToPlay (memberRate, memberBlockSize);
-    for (const auto& s : memberSettings (modelId))
-        plugin.getParameters()[s.index]->setValue (s.normalisedValue);
+    return hostedRender (plugin, modelId, { memberInput (modelId, 0), memberInput (modelId, 1) }, nullptr);
+}
 
-    StereoRender out { memberInput (modelId, 0), memberInput (modelId, 1) };
-    for (int start = 0; start < memberRenderLength; start += memberBlockSize)
+StereoRender hostedRender (juce::AudioPluginInstance& plugin, int modelId, StereoRender input,
+                           const juce::MemoryBlock* state)
+{
+    plugin.prepareToPlay (memberRate, memberBlockSize);
+    if (state != nullptr)
+        plugin.setStateInformation (state->getData(), (int) state->getSize());
+    else
+        for (const auto& s : memberSettings (modelId))
+            plugin.getParameters()[s.index]->setValue (s.normalisedValue);
+
+    auto out = std::move (input);
+    const int total = (int) std::min (out.left.size(), out.right.size());
+    for (int start = 0; start < total; start += memberBlockSize)
     {
-        const int length = std::min (memberBlockSize, memberRenderLength - start);
+        const int length = std::min (memberBlockSize, total - start);
         float* ptrs[] = { out.left.data() + start, out.right.data() + start };
         juce::AudioBuffer<float> block (ptrs, 2, length);
         auto midi = memberMidiForBlock (modelId, start, length);

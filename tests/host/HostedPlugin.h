@@ -50,6 +50,18 @@ struct StereoRender
 StereoRender referenceRender (int modelId, const juce::StringArray& settings = {});
 // The same render through a hosted instance (prepared here).
 StereoRender hostedRender (juce::AudioPluginInstance& plugin, int modelId);
+// The member's render of the given input through a hosted instance: with the standard settings,
+// or with the parameters of a saved state when one is given.
+StereoRender hostedRender (juce::AudioPluginInstance& plugin, int modelId, StereoRender input,
+                           const juce::MemoryBlock* state);
+
+// The state a host saves after its user has moved Keelstone's six parameters to fixed values.
+juce::MemoryBlock stateWithTestSettings (juce::AudioPluginInstance& plugin);
+
+// Renders as files, the way the reference program writes them: every left sample, then every
+// right one, as raw floats. Reading gives an empty render unless the file holds `length` frames.
+bool writeRawRender (const juce::File& file, const StereoRender& render);
+StereoRender readRawRender (const juce::File& file, int length);
 
 // Hands a hosted instance the state bytes the plug-in itself writes (its component state), as a
 // host restoring a project does; the framework's VST3 host keeps them inside its own state.

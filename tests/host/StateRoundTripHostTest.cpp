@@ -40,16 +40,7 @@ TEST (HostedState, SecondInstanceRestoredFromTheFirstHasItsParametersAndItsSound
 
     const auto& params = first->getParameters();
     ASSERT_EQ (params.size(), 7);
-    const float values[] = { 0.3f, 0.62f, 0.8f, 0.45f, 0.55f, 0.9f }; // bypass stays off
-    for (int i = 0; i < 6; ++i)
-    {
-        params[i]->beginChangeGesture();
-        params[i]->setValueNotifyingHost (values[i]);
-        params[i]->endChangeGesture();
-    }
-
-    juce::MemoryBlock state;
-    first->getStateInformation (state);
+    const auto state = stateWithTestSettings (*first);
     ASSERT_GT (state.getSize(), 8u);
     second->setStateInformation (state.getData(), (int) state.getSize());
 
