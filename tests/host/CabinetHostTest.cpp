@@ -3,6 +3,7 @@
 // response, a second instance given the first one's state plays the same samples, and kyv-render
 // --ir with the same file renders the same sound.
 #include "HostedPlugin.h"
+#include "RendererRun.h"
 #include "MemberRender.h"
 
 #include <gtest/gtest.h>

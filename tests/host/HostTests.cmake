@@ -34,6 +34,7 @@ static const int kyvInstalledMemberIds[] = { ${installed_ids} };
 juce_add_console_app (kyv_host_tests PRODUCT_NAME "kyv_host_tests")
 target_sources (kyv_host_tests PRIVATE
     host/HostedPlugin.cpp
+    host/RendererRun.cpp
     host/Lv2Host.cpp
     host/HostedPluginTest.cpp
     host/HostedMembersTest.cpp

@@ -67,17 +67,4 @@ StereoRender readRawRender (const juce::File& file, int length);
 // host restoring a project does; the framework's VST3 host keeps them inside its own state.
 void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& pluginState);
 
-// 32-bit float WAV files at 48 kHz, as the renderer reads and writes them.
-bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio);
-juce::AudioBuffer<float> readWav (const juce::File& file);
-
-// kyv-render run on `input` (handed to it as a WAV) with `options` before the file names. The
-// output is empty when the run failed; `text` is what the renderer printed.
-struct RendererRun
-{
-    juce::AudioBuffer<float> output;
-    juce::String text;
-};
-RendererRun runRenderer (const juce::AudioBuffer<float>& input, const juce::StringArray& options);
-
 } // namespace kyvtest

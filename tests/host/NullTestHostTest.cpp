@@ -6,6 +6,7 @@
 // histories decay to their stored zero), then 0.5 s of signal that is compared bit for bit. The
 // last change is at 0.32 s; the slowest glide (toward a target of 0) lands within about 1.3 s.
 #include "HostedPlugin.h"
+#include "RendererRun.h"
 #include "support/TestSignal.h"
 
 #include <gtest/gtest.h>
