@@ -33,7 +33,7 @@ namespace
     }
 } // namespace
 
-InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id)
+InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id), sineLanesReady (sineLanesAvailable())
 {
     fillInstrumentDescriptor (descriptor, id);
     for (int k = 0; k < descriptor.count; ++k)
@@ -349,6 +349,13 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
         renderFrame (left[i], right[i], p);
 }
 
+void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+{
+    s *= v.level * v.velocity;
+    v.age += 1.0 / sampleRate;
+    place (s, pan, left, right);
+}
+
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p) noexcept
 {
     const double rate = sampleRate;
@@ -382,6 +389,7 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p) n
     const float organPan = modelId == 60 ? (float) (p[19] * 0.7 * std::sin (twoPi * lfoPhase)) : 0.0f;
 
     float outLeft = 0.0f, outRight = 0.0f;
+    int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
@@ -409,22 +417,41 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p) n
         if (! advanceEnvelope (v, p))
             continue;
 
+        if (modelId == 57)
+        {
+            loadOperatorLane (v, p, f, laneCount);
+            laneVoices[laneCount++] = index;
+            continue;
+        }
+
         float pan = 0.0f;
         float s = 0.0f;
         switch (modelId)
         {
             case 55: s = polyra (index, v, p, f, pan); break;
             case 56: s = leadwin (index, v, p, f); break;
-            case 57: s = operix (v, p, f); break;
             case 58: s = scanyra (index, v, p, f); break;
             case 59: s = tinella (v, p, f, pan); break;
             case 60: s = drawbel (v, p); pan = organPan; break;
             case 62: s = lowdrop (v, p, f); break;
             default: break;
         }
-        s *= v.level * v.velocity;
-        v.age += 1.0 / rate;
-        place (s, pan, outLeft, outRight);
+        finishVoice (v, s, pan, outLeft, outRight);
+    }
+
+    // The voices in lanes are placed afterwards, still in voice order.
+    if (laneCount > 0)
+    {
+        auto& lanes = operatorLanes;
+        runOperatorLanes (lanes, laneCount, p[12], p[13], sineLanesReady);
+        for (int j = 0; j < laneCount; ++j)
+        {
+            auto& v = voices[laneVoices[j]];
+            for (int k = 0; k < 4; ++k)
+                v.phases[k] = lanes.phase[k][j];
+            v.feedback = lanes.feedback[j];
+            finishVoice (v, lanes.out[j], 0.0f, outLeft, outRight);
+        }
     }
 
     if (modelId == 57 || modelId == 62)

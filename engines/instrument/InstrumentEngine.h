@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstrumentCatalogue.h"
+#include "InstrumentLanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -92,6 +93,9 @@ public:
     double wheelFrequencies[numWheels] {};
     float wheelSamples[numWheels] {};
     float outputSmoothing[2] {};
+    // Voices are computed side by side where the processor allows it (the output is the same
+    // either way; tests clear this to compare with the one-voice code).
+    bool sineLanesReady = false;
 
     // Uniform in -1 .. 1; every draw advances the shared state once.
     float noise() noexcept
@@ -122,11 +126,15 @@ private:
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
     void buildWavetables() noexcept;
     void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
+    // The end of a voice's sample: envelope and velocity, age, placement.
+    void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
 
     // Voice sample and stereo position (-1 .. 1) of each model.
     float polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
     float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
-    float operix (InstrumentVoice& v, const float* p, double f) noexcept;
+    // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
+    // run for all voices at once.
+    void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     float scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     float tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
     float drawbel (InstrumentVoice& v, const float* p) noexcept;
@@ -148,6 +156,9 @@ private:
     bool wheelSilent[numWheels] {};
     int firstWholeStepWheel = numWheels; // wheels from here on step a cycle or more per sample
     double wheelStepBend = NAN, wheelStepRate = NAN;
+    // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
+    OperatorLanes operatorLanes {};
+    int laneVoices[numVoices] {};
 };
 
 } // namespace kyvsuite

@@ -93,41 +93,20 @@ float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, 
     return filter (index, v, (float) mix, cutoff, p[9]);
 }
 
-float InstrumentEngine::operix (InstrumentVoice& v, const float* p, double f) noexcept
+void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     const double rate = sampleRate;
     const float m = (float) (p[15] + (1.0 - p[15]) * std::exp (-v.age / p[14]));
-    double steps[4];
+    auto& l = operatorLanes;
     for (int k = 0; k < 4; ++k)
-        steps[k] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
-
-    const float index2 = p[9] * m, index3 = p[10] * m, index4 = p[11] * m;
-    const float feedbackAmount = p[12], algorithm = p[13];
-    float sum = 0.0f;
-    for (int half = 0; half < 2; ++half)
     {
-        float angle[4];
-        for (int k = 0; k < 4; ++k)
-            angle[k] = (float) (twoPi * v.phases[k]);
-
-        const float op4 = std::sin (angle[3] + v.feedback * feedbackAmount);
-        v.feedback = op4;
-        const float op3 = std::sin (angle[2] + op4 * index4);
-        const float op2 = std::sin (angle[1] + op3 * index3);
-        const float chain = std::sin (angle[0] + op2 * index2);
-        float out = chain;
-        // With the parallel pairs fully off they would add exactly zero.
-        if (algorithm != 0.0f)
-        {
-            const float parallel = (std::sin (angle[0] + std::sin (angle[1]) * index2) + op3) / 2.0f;
-            out = chain + (parallel - chain) * algorithm;
-        }
-        sum += out;
-
-        for (int k = 0; k < 4; ++k)
-            v.phases[k] = wrap (v.phases[k] + steps[k]);
+        l.step[k][lane] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
+        l.phase[k][lane] = v.phases[k];
     }
-    return sum * 0.5f;
+    l.feedback[lane] = v.feedback;
+    l.index2[lane] = p[9] * m;
+    l.index3[lane] = p[10] * m;
+    l.index4[lane] = p[11] * m;
 }
 
 float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept

@@ -1,7 +1,8 @@
 # Engine-level tests of the instruments (no framework).
 kyv_add_engine_test (kyv_instrument_tests
     instrument/InstrumentVoicesTest.cpp
-    instrument/InstrumentModelsTest.cpp)
+    instrument/InstrumentModelsTest.cpp
+    instrument/InstrumentLanesTest.cpp)
 
 # The MIDI front end of the processor against the real engine.
 if (KYV_BUILD_PLUGIN)
