@@ -77,6 +77,7 @@ public:
 
     int modelId;
     double sampleRate = 48000.0;
+    double samplePeriod = 1.0 / 48000.0; // 1 / sampleRate, the step of every voice's age
     double pitchBend = 0.0; // semitones, stored by the adaptor already limited to -48 .. 48
     double lfoPhase = 0.0;
     bool prepared = false;
@@ -93,9 +94,9 @@ public:
     double wheelFrequencies[numWheels] {};
     float wheelSamples[numWheels] {};
     float outputSmoothing[2] {};
-    // Voices are computed side by side where the processor allows it (the output is the same
-    // either way; tests clear this to compare with the one-voice code).
-    bool sineLanesReady = false;
+    // Lanes run four voices in one instruction where the processor has AVX2 and FMA; the output is
+    // the same either way (tests clear this to compare).
+    bool wideLanes = false;
 
     // Uniform in -1 .. 1; every draw advances the shared state once.
     float noise() noexcept
@@ -114,7 +115,7 @@ public:
 private:
     // The values of one sample, limited to the catalogue ranges.
     void sanitise (const float* values, float* p) const noexcept;
-    void renderFrame (float& left, float& right, const float* p) noexcept;
+    void renderFrame (float& left, float& right, const float* p, double shared) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
     void updateWheels() noexcept;
@@ -124,18 +125,22 @@ private:
     double voiceFrequency (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
+    // The voice's filter state and gain for its cutoff into a lane, and back after the lanes ran.
+    void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept;
+    void storeFilterLane (InstrumentVoice& v, int lane) const noexcept;
     void buildWavetables() noexcept;
     void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
     // The end of a voice's sample: envelope and velocity, age, placement.
     void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
 
     // Voice sample and stereo position (-1 .. 1) of each model.
-    float polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
+    // Polyra and Scanyra fill the voice's lane; oscillators and filters then run for all voices.
+    void loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
     void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
-    float scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept;
+    void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     float tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
     float drawbel (InstrumentVoice& v, const float* p) noexcept;
     // The drum sample before velocity; frees the voice when its tail has ended.
@@ -146,9 +151,17 @@ private:
     Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
     Memo scanLevels[numVoices];
+    Memo keyTrackOctaves[numVoices], notePositions[numVoices]; // Polyra
     Memo kitPitch, kitNoiseCoefficient;
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
-    double scanPosition = 0.0; // Scanyra: 2 x the warped frame position of this sample
+    // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
+    // position (2 x the warped position), Tinella's tremolo sine, Drawbel's rotary placement.
+    // Computed for a run of frames ahead of them.
+    static constexpr int sharedRun = 32;
+    double sharedValues[sharedRun] {};
+    double frameShared = 0.0; // the value of the frame being rendered
+    // Advances the LFO over the next count frames (at most sharedRun) and fills sharedValues.
+    void prepareSharedFrames (const float* p, int count) noexcept;
     // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine).
     bool wheelInUse[numWheels] {};
     // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
@@ -158,7 +171,15 @@ private:
     double wheelStepBend = NAN, wheelStepRate = NAN;
     // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
     OperatorLanes operatorLanes {};
+    VoiceLanes voiceLanes {};
     int laneVoices[numVoices] {};
+    // Each voice's constant-power gains for the position they were computed for.
+    struct Placement
+    {
+        float pan = NAN, left = 0.0f, right = 0.0f;
+    };
+    Placement placements[numVoices];
+    float lanePans[numVoices] {};
 };
 
 } // namespace kyvsuite

@@ -9,12 +9,116 @@
 #define KYV_SINE_LANES 1
 #endif
 
+// The four-lane helpers below are always inlined, so their vector returns never cross a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace kyvsuite
 {
 
 namespace
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
+
+    // Four doubles or floats; the compiler maps them to the widest registers of each function's target.
+    typedef double Doubles __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+    using Mask = decltype (Doubles {} < Doubles {});
+
+    [[gnu::always_inline]] inline Doubles splat (double x) noexcept { return Doubles {} + x; }
+    [[gnu::always_inline]] inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return m ? a : b; }
+    [[gnu::always_inline]] inline bool anyLane (Mask m) noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+    [[gnu::always_inline]] inline Doubles loadDoubles (const double* x) noexcept
+    {
+        Doubles v;
+        __builtin_memcpy (&v, x, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] inline Floats loadFloats (const float* x) noexcept
+    {
+        Floats v;
+        __builtin_memcpy (&v, x, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] inline void store (double* x, Doubles v) noexcept { __builtin_memcpy (x, &v, sizeof v); }
+    [[gnu::always_inline]] inline void store (float* x, Floats v) noexcept { __builtin_memcpy (x, &v, sizeof v); }
+
+    // phase - floor (phase) once the phase reaches 1.
+    [[gnu::always_inline]] inline Doubles wrap (Doubles phase) noexcept
+    {
+        const Mask over = phase >= 1.0;
+        if (! anyLane (over))
+            return phase;
+        Doubles whole;
+        for (int k = 0; k < 4; ++k)
+            whole[k] = __builtin_floor (phase[k]);
+        return select (over, phase - whole, phase);
+    }
+
+    // The band-limited step correction at phase t for the increment dt (zero away from the step).
+    [[gnu::always_inline]] inline Doubles blepResidual (Doubles t, Doubles dt) noexcept
+    {
+        const Mask rising = t < dt, falling = t > 1.0 - dt;
+        if (! anyLane (rising | falling))
+            return Doubles {};
+        const Doubles x = t / dt, y = (t - 1.0) / dt;
+        return select (rising, 2.0 * x - x * x - 1.0, select (falling, y * y + 2.0 * y + 1.0, Doubles {}));
+    }
+
+    [[gnu::always_inline]] inline Doubles sawPulse (double* phases, const double* frequencies, double rate, double shape, double width) noexcept
+    {
+        const Doubles ratio = loadDoubles (frequencies) / rate;
+        const Doubles dt = select (ratio < 0.0000001, splat (0.0000001), select (0.45 < ratio, splat (0.45), ratio));
+        const Doubles t = loadDoubles (phases);
+        const Doubles step = blepResidual (t, dt);
+        const Doubles saw = (2.0 * t - 1.0) - step;
+        const Doubles shifted = select (t >= width, t - width, t - width + 1.0);
+        const Doubles pulse = select (t < width, splat (1.0), splat (-1.0)) + step - blepResidual (shifted, dt);
+        store (phases, wrap (t + dt));
+        return saw + (pulse - saw) * shape;
+    }
+
+    [[gnu::always_inline]] inline void oscillatorGroups (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+        {
+            const Doubles one = sawPulse (l.phase[0] + i, l.frequency[0] + i, rate, shape, width);
+            const Doubles two = sawPulse (l.phase[1] + i, l.frequency[1] + i, rate, shape, width);
+            store (l.input + i, __builtin_convertvector ((one + two) * 0.5, Floats));
+        }
+    }
+
+    // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
+    [[gnu::always_inline]] inline Floats flush (Doubles s) noexcept
+    {
+        return __builtin_convertvector (select (s < 1e-20 && s > -1e-20, Doubles {}, s), Floats);
+    }
+
+    [[gnu::always_inline]] inline void filterGroups (VoiceLanes& l, int count, double k) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+        {
+            const Doubles g = loadDoubles (l.gain + i);
+            const Doubles ic1 = __builtin_convertvector (loadFloats (l.band + i), Doubles);
+            const Doubles ic2 = __builtin_convertvector (loadFloats (l.low + i), Doubles);
+            const Doubles x = __builtin_convertvector (loadFloats (l.input + i), Doubles);
+            const Doubles band = (ic1 + g * (x - ic2)) / (1.0 + g * (g + k));
+            const Doubles low = ic2 + g * band;
+            store (l.band + i, flush (2.0 * band - ic1));
+            store (l.low + i, flush (2.0 * low - ic2));
+            store (l.output + i, __builtin_convertvector (low, Floats));
+        }
+    }
+
+#if KYV_SINE_LANES
+    // The entry points of the wide code are kept out of interprocedural analysis: GCC 12 dropped a
+    // call to such a function (its stores unseen) when it was left to it.
+    [[gnu::target ("avx2"), gnu::noipa]] void oscillatorGroupsAvx2 (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
+    {
+        oscillatorGroups (l, count, rate, shape, width);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
+#endif
 
     // One voice's operators, the reference the lanes reproduce.
     void runOperatorLanesScalar (OperatorLanes& l, int count, float feedbackAmount, float algorithm) noexcept
@@ -110,7 +214,7 @@ namespace
         return s;
     }
 
-    [[gnu::target ("avx2,fma")]] void sineLanesAvx2 (const float* x, float* out, int count) noexcept
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void sineLanesAvx2 (const float* x, float* out, int count) noexcept
     {
         int i = 0;
         for (; i + 4 <= count; i += 4)
@@ -189,7 +293,7 @@ namespace
         }
     }
 
-    [[gnu::target ("avx2,fma")]] void runOperatorLanesAvx2 (OperatorLanes& l, int count, float feedbackAmount, float algorithm) noexcept
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void runOperatorLanesAvx2 (OperatorLanes& l, int count, float feedbackAmount, float algorithm) noexcept
     {
         switch ((count + 3) / 4)
         {
@@ -220,6 +324,29 @@ void sineLanes (const float* x, float* out, int count, bool available) noexcept
 #endif
     for (int i = 0; i < count; ++i)
         out[i] = std::sin (x[i]);
+}
+
+void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept
+{
+    // Lanes past the last voice stand still mid-cycle, away from the steps' corrections.
+    for (int j = count; j < (count + 3) / 4 * 4; ++j)
+        lanes.phase[0][j] = lanes.phase[1][j] = 0.5, lanes.frequency[0][j] = lanes.frequency[1][j] = 0.0;
+#if KYV_SINE_LANES
+    if (wide)
+        return oscillatorGroupsAvx2 (lanes, count, rate, shape, width);
+#endif
+    oscillatorGroups (lanes, count, rate, shape, width);
+}
+
+void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept
+{
+    for (int j = count; j < (count + 3) / 4 * 4; ++j)
+        lanes.gain[j] = 0.0, lanes.input[j] = lanes.band[j] = lanes.low[j] = 0.0f;
+#if KYV_SINE_LANES
+    if (wide)
+        return filterGroupsAvx2 (lanes, count, damping);
+#endif
+    filterGroups (lanes, count, damping);
 }
 
 void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept

@@ -29,4 +29,22 @@ struct OperatorLanes
 // output of the two sub-steps.
 void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept;
 
+// The band-limited sawtooth-to-pulse oscillators of Polyra (two per voice) and the voices'
+// state-variable filters, one lane per voice.
+struct VoiceLanes
+{
+    static constexpr int size = 16;
+    double phase[2][size] {};
+    double frequency[2][size] {};
+    double gain[size] {};  // the filter's g for the voice's cutoff
+    float input[size] {};  // the filter's input
+    float band[size] {}, low[size] {}; // the filter's integrator states
+    float output[size] {};
+};
+
+// Both oscillators of every voice at the phase, which then advances; input takes their mean.
+void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept;
+// One step of every voice's filter with damping k; output takes the low-pass value.
+void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept;
+
 } // namespace kyvsuite

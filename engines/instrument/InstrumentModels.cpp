@@ -61,21 +61,23 @@ namespace
     float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
 } // namespace
 
-float InstrumentEngine::polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept
+void InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
-    const double rate = sampleRate;
-    const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
-    const double vibrato = vibratoFactor (lfo * p[13] / 12.0, [] (double x) { return std::pow (2.0, x); });
+    const double vibrato = frameShared;
     const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
+    auto& l = voiceLanes;
+    l.frequency[0][lane] = f * vibrato / detune;
+    l.frequency[1][lane] = f * vibrato * detune;
+    l.phase[0][lane] = v.phases[0];
+    l.phase[1][lane] = v.phases[1];
 
-    const double shape = p[5], width = p[7];
-    const double one = sawPulse (v.phases[0], f * vibrato / detune, rate, shape, width);
-    const double two = sawPulse (v.phases[1], f * vibrato * detune, rate, shape, width);
-
-    const double octaves = (v.note - 60) * (double) p[11] / 12.0 + (double) v.level * p[10];
+    const double tracking = keyTrackOctaves[index] ((v.note - 60) * (double) p[11], [] (double x) { return x / 12.0; });
+    const double octaves = tracking + (double) v.level * p[10];
     const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
-    pan = (float) (((v.note % 7) / 3.0 - 1.0) * p[14] * 0.7);
-    return filter (index, v, (float) ((one + two) * 0.5), cutoff, p[9]);
+    const double position = notePositions[index] (v.note % 7, [] (double x) { return x / 3.0 - 1.0; });
+    lanePans[lane] = (float) (position * p[14] * 0.7);
+    // The filter's input, the oscillators' mean, is written when the oscillators run.
+    loadFilterLane (index, v, 0.0f, cutoff, lane);
 }
 
 float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept
@@ -109,7 +111,7 @@ void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, dou
     l.index4[lane] = p[11] * m;
 }
 
-float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept
+void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
     const double r = f * 128.0 / (0.45 * sampleRate);
@@ -132,7 +134,7 @@ float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, 
     const int family = std::min ((int) table, 1);
     const float familyBlend = table - (float) family;
 
-    const double u = scanPosition;
+    const double u = frameShared;
     const int frame = std::min ((int) u, 1);
     const float frameBlend = (float) (u - frame);
 
@@ -156,7 +158,7 @@ float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, 
     const float s = familyBlend == 0.0f ? a : lerp (a, frames (family + 1), familyBlend);
 
     v.phases[0] = wrap (v.phases[0] + f / sampleRate);
-    return filter (index, v, s, p[8], p[9]);
+    loadFilterLane (index, v, s, p[8], lane);
 }
 
 void InstrumentEngine::buildWavetables() noexcept
@@ -232,7 +234,7 @@ float InstrumentEngine::tinella (InstrumentVoice& v, const float* p, double f, f
         v.phases[i] = wrap (v.phases[i] + std::min (frequency, 0.45 * rate) / rate);
     }
 
-    const float lfo = (float) lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+    const float lfo = (float) frameShared;
     const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
     pan = (float) ((v.note - 60) * 0.25 / 60.0);
     return std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo;

@@ -106,7 +106,7 @@ TEST (InstrumentLanes, EveryInstrumentRendersTheSameWithAndWithoutLanes)
         }
 
         kyvsuite::InstrumentEngine lanes (id), single (id);
-        single.sineLanesReady = false;
+        single.wideLanes = false;
         lanes.prepare (44100.0, 512);
         single.prepare (44100.0, 512);
         const auto a = playScript (lanes, valueSets), b = playScript (single, valueSets);
