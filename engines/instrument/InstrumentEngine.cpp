@@ -66,8 +66,8 @@ void InstrumentEngine::prepare (double rate, int) noexcept
         *m = Memo {};
     for (auto& m : filterGains)
         m = Memo {};
-    for (auto& m : scanLevels)
-        m = Memo {};
+    for (auto* memos : { scanLevels, scanRatios, scanIncrements })
+        std::fill (memos, memos + numVoices, Memo {});
 
     if (modelId == 58)
         buildWavetables();
@@ -286,12 +286,21 @@ bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noex
 
 void InstrumentEngine::updateWheels() noexcept
 {
-    // Only the wheels that a sounding voice reads need their sine; every phase turns regardless.
-    std::fill (std::begin (wheelInUse), std::end (wheelInUse), false);
+    // Only the wheels that a sounding voice reads need their sample (the others are not read this
+    // sample); every phase turns regardless.
+    int used[numWheels];
+    int usedCount = 0;
     for (const auto& v : voices)
         if (! v.isFree())
             for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
-                wheelInUse[v.note + 12 + offset] = true;
+            {
+                const int wheel = v.note + 12 + offset;
+                if (! wheelInUse[wheel])
+                {
+                    wheelInUse[wheel] = true;
+                    used[usedCount++] = wheel;
+                }
+            }
 
     // Each wheel's step (frequency x bend / rate) and silence change only with the bend or the rate.
     if (! (pitchBend == wheelStepBend && sampleRate == wheelStepRate))
@@ -312,20 +321,17 @@ void InstrumentEngine::updateWheels() noexcept
         wheelStepRate = sampleRate;
     }
 
-    for (int i = 0; i < numWheels; ++i)
-        if (wheelSilent[i])
-            wheelSamples[i] = 0.0f;
-        else if (wheelInUse[i])
-            wheelSamples[i] = (float) std::sin (twoPi * wheelPhases[i]);
+    for (int k = 0; k < usedCount; ++k)
+    {
+        const int i = used[k];
+        wheelSamples[i] = wheelSilent[i] ? 0.0f : (float) std::sin (twoPi * wheelPhases[i]);
+        wheelInUse[i] = false;
+    }
 
     // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
-    // phase - floor (phase), in a loop the compiler vectorises. Only silent wheels near the top,
-    // at low rates or high bends, step further.
-    for (int i = 0; i < firstWholeStepWheel; ++i)
-    {
-        const double phase = wheelPhases[i] + wheelSteps[i];
-        wheelPhases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
-    }
+    // phase - floor (phase). Only silent wheels near the top, at low rates or high bends, step
+    // further.
+    stepPhases (wheelPhases, wheelSteps, firstWholeStepWheel, wideLanes);
     for (int i = firstWholeStepWheel; i < numWheels; ++i)
     {
         const double phase = wheelPhases[i] + wheelSteps[i];
@@ -428,6 +434,16 @@ void InstrumentEngine::prepareSharedFrames (const float* p, int count) noexcept
     }
 }
 
+void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
+{
+    const float table = p[5];
+    const int family = std::min ((int) table, 1);
+    const double u = frameShared;
+    const int frame = std::min ((int) u, 1);
+    runWavetableLanes (voiceLanes, count, &wavetables[0][0][0][0], tableSize + 1, tableLevels, family, table - (float) family, frame,
+                       (float) (u - frame), wideLanes);
+}
+
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
     const double rate = sampleRate;
@@ -503,6 +519,8 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         auto& lanes = voiceLanes;
         if (modelId == 55)
             runOscillatorLanes (lanes, laneCount, rate, p[5], p[7], wideLanes);
+        else
+            runScanyraTables (p, laneCount);
         runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
         for (int j = 0; j < laneCount; ++j)
         {

@@ -141,6 +141,8 @@ private:
     // run for all voices at once.
     void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
+    void runScanyraTables (const float* p, int count) noexcept;
     float tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
     float drawbel (InstrumentVoice& v, const float* p) noexcept;
     // The drum sample before velocity; frees the voice when its tail has ended.
@@ -150,7 +152,7 @@ private:
     // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.
     Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
-    Memo scanLevels[numVoices];
+    Memo scanLevels[numVoices], scanRatios[numVoices], scanIncrements[numVoices];
     Memo keyTrackOctaves[numVoices], notePositions[numVoices]; // Polyra
     Memo kitPitch, kitNoiseCoefficient;
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
@@ -162,7 +164,8 @@ private:
     double frameShared = 0.0; // the value of the frame being rendered
     // Advances the LFO over the next count frames (at most sharedRun) and fills sharedValues.
     void prepareSharedFrames (const float* p, int count) noexcept;
-    // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine).
+    // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine);
+    // all false between samples.
     bool wheelInUse[numWheels] {};
     // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
     double wheelSteps[numWheels] {};

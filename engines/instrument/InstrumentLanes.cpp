@@ -88,6 +88,62 @@ namespace
         }
     }
 
+    [[gnu::always_inline]] inline Floats lerp (Floats a, Floats b, Floats x) noexcept { return a + (b - a) * x; }
+
+    [[gnu::always_inline]] inline Floats gather (const float* base, const int* offsets) noexcept
+    {
+        return Floats { base[offsets[0]], base[offsets[1]], base[offsets[2]], base[offsets[3]] };
+    }
+
+    struct WavetableRead
+    {
+        const float* tables;
+        int frameLength, family, frame;
+        float familyBlend, frameBlend;
+    };
+
+    // A blend of zero gives exactly its first operand: the second frame and family are read only
+    // when their blend is not zero (the same for every voice), the second level in every lane.
+    [[gnu::always_inline]] inline Floats readLevels (const VoiceLanes& l, int i, const float* table) noexcept
+    {
+        const Floats x = loadFloats (l.fraction + i);
+        const Floats a = lerp (gather (table, l.levelOffset[0] + i), gather (table + 1, l.levelOffset[0] + i), x);
+        const Floats b = lerp (gather (table, l.levelOffset[1] + i), gather (table + 1, l.levelOffset[1] + i), x);
+        const Floats blend = loadFloats (l.levelBlend + i);
+        return blend == 0.0f ? a : lerp (a, b, blend);
+    }
+
+    [[gnu::always_inline]] inline Floats readFrames (const VoiceLanes& l, int i, const WavetableRead& w, int family) noexcept
+    {
+        const float* set = w.tables + (family * 3 + w.frame) * w.frameLength;
+        const Floats a = readLevels (l, i, set);
+        return w.frameBlend == 0.0f ? a : lerp (a, readLevels (l, i, set + w.frameLength), Floats {} + w.frameBlend);
+    }
+
+    [[gnu::always_inline]] inline void wavetableGroups (VoiceLanes& l, int count, const WavetableRead& w) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+        {
+            const Floats a = readFrames (l, i, w, w.family);
+            store (l.input + i, w.familyBlend == 0.0f ? a : lerp (a, readFrames (l, i, w, w.family + 1), Floats {} + w.familyBlend));
+        }
+    }
+
+    [[gnu::always_inline]] inline void phaseGroups (double* phases, const double* steps, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const Doubles phase = loadDoubles (phases + i) + loadDoubles (steps + i);
+            store (phases + i, phase - select (phase >= 1.0, splat (1.0), Doubles {}));
+        }
+        for (; i < count; ++i)
+        {
+            const double phase = phases[i] + steps[i];
+            phases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
+        }
+    }
+
     // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
     [[gnu::always_inline]] inline Floats flush (Doubles s) noexcept
     {
@@ -116,6 +172,14 @@ namespace
     [[gnu::target ("avx2"), gnu::noipa]] void oscillatorGroupsAvx2 (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
     {
         oscillatorGroups (l, count, rate, shape, width);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void wavetableGroupsAvx2 (VoiceLanes& l, int count, const WavetableRead& w) noexcept
+    {
+        wavetableGroups (l, count, w);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void phaseGroupsAvx2 (double* phases, const double* steps, int count) noexcept
+    {
+        phaseGroups (phases, steps, count);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
 #endif
@@ -336,6 +400,28 @@ void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape
         return oscillatorGroupsAvx2 (lanes, count, rate, shape, width);
 #endif
     oscillatorGroups (lanes, count, rate, shape, width);
+}
+
+void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,
+                        int frame, float frameBlend, bool wide) noexcept
+{
+    for (int j = count; j < (count + 3) / 4 * 4; ++j)
+        lanes.levelOffset[0][j] = lanes.levelOffset[1][j] = 0, lanes.fraction[j] = lanes.levelBlend[j] = 0.0f;
+    const WavetableRead w { tables, tableLength * levels, family, frame, familyBlend, frameBlend };
+#if KYV_SINE_LANES
+    if (wide)
+        return wavetableGroupsAvx2 (lanes, count, w);
+#endif
+    wavetableGroups (lanes, count, w);
+}
+
+void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return phaseGroupsAvx2 (phases, steps, count);
+#endif
+    phaseGroups (phases, steps, count);
 }
 
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept

@@ -40,11 +40,23 @@ struct VoiceLanes
     float input[size] {};  // the filter's input
     float band[size] {}, low[size] {}; // the filter's integrator states
     float output[size] {};
+    // Scanyra: where each voice reads its two mip levels (level x table length + sample index),
+    // the fraction between samples and the blend between the levels.
+    int levelOffset[2][size] {};
+    float fraction[size] {}, levelBlend[size] {};
 };
 
 // Both oscillators of every voice at the phase, which then advances; input takes their mean.
 void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept;
+// Every voice's wavetable sample into input: tables holds the families' frames one after another,
+// each as its mip levels of tableLength samples; the frame and family blends are the same for all.
+void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,
+                        int frame, float frameBlend, bool wide) noexcept;
 // One step of every voice's filter with damping k; output takes the low-pass value.
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept;
+
+// phase = phase + step, less 1 where that reaches 1, for steps below a whole cycle; without a
+// branch per phase, four at a time.
+void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept;
 
 } // namespace kyvsuite

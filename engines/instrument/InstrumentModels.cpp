@@ -58,7 +58,6 @@ namespace
         return s;
     }
 
-    float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
 } // namespace
 
 void InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept
@@ -114,7 +113,7 @@ void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, dou
 void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
-    const double r = f * 128.0 / (0.45 * sampleRate);
+    const double r = scanRatios[index] (f, [this] (double x) { return x * 128.0 / (0.45 * sampleRate); });
     int levelA = 1, levelB = 1;
     float levelBlend = 0.0f;
     if (r > 1.0)
@@ -130,35 +129,17 @@ void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const flo
         }
     }
 
-    const float table = p[5];
-    const int family = std::min ((int) table, 1);
-    const float familyBlend = table - (float) family;
-
-    const double u = frameShared;
-    const int frame = std::min ((int) u, 1);
-    const float frameBlend = (float) (u - frame);
-
     const double position = v.phases[0] * tableSize;
     const int n = (int) position;
-    const float x = (float) (position - n);
-    const auto read = [&] (int fam, int fr, int level) {
-        const float* t = wavetables[fam][fr][level];
-        return lerp (t[n], t[n + 1], x);
-    };
-    // A blend of zero gives exactly its first operand, so the second is not read then.
-    const auto levels = [&] (int fam, int fr) {
-        const float a = read (fam, fr, levelA);
-        return levelBlend == 0.0f ? a : lerp (a, read (fam, fr, levelB), levelBlend);
-    };
-    const auto frames = [&] (int fam) {
-        const float a = levels (fam, frame);
-        return frameBlend == 0.0f ? a : lerp (a, levels (fam, frame + 1), frameBlend);
-    };
-    const float a = frames (family);
-    const float s = familyBlend == 0.0f ? a : lerp (a, frames (family + 1), familyBlend);
+    auto& l = voiceLanes;
+    l.fraction[lane] = (float) (position - n);
+    l.levelOffset[0][lane] = levelA * (tableSize + 1) + n;
+    l.levelOffset[1][lane] = levelB * (tableSize + 1) + n;
+    l.levelBlend[lane] = levelBlend;
 
-    v.phases[0] = wrap (v.phases[0] + f / sampleRate);
-    loadFilterLane (index, v, s, p[8], lane);
+    v.phases[0] = wrap (v.phases[0] + scanIncrements[index] (f, [this] (double x) { return x / sampleRate; }));
+    // The table sample, the filter's input, is read when the lanes run.
+    loadFilterLane (index, v, 0.0f, p[8], lane);
 }
 
 void InstrumentEngine::buildWavetables() noexcept
