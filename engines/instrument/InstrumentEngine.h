@@ -154,7 +154,7 @@ private:
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
     Memo scanLevels[numVoices], scanRatios[numVoices], scanIncrements[numVoices];
     Memo keyTrackOctaves[numVoices], notePositions[numVoices]; // Polyra
-    Memo kitPitch, kitNoiseCoefficient;
+    Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
     // position (2 x the warped position), Tinella's tremolo sine, Drawbel's rotary placement.

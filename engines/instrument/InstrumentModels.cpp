@@ -296,7 +296,8 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p) noexcept
         }
         case 5: // tom: follows the played note, not the bend
         {
-            const double frequency = 440.0 * std::pow (2.0, (v.note + 3 - 69) / 12.0) * P * (1.0 + 0.4 * std::exp (-t / 0.02));
+            const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
+            const double frequency = tuning * P * (1.0 + 0.4 * std::exp (-t / 0.02));
             const double lower = sine (v.phases[0], frequency, rate);
             const double upper = sine (v.phases[1], 1.59 * frequency, rate);
             s = std::exp (-t / (0.55 * D)) * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];

@@ -1,12 +1,13 @@
 // Voices computed side by side must give exactly what each voice gives alone: the lane sine
-// against the maths library over a spread of every float, and every instrument rendered with and
-// without lanes through chords, value changes and bends.
+// against the maths library over a spread of every float, and every instrument rendered in runs
+// with lanes, in runs without, and frame by frame, through chords, value changes and bends.
 #include "InstrumentDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 using namespace kyvtest;
@@ -27,8 +28,9 @@ float floatOf (uint32_t b)
     return x;
 }
 
-// Chords up to a full pool, held and released, under a sequence of value changes and bends.
-Stereo playScript (kyvsuite::InstrumentEngine& engine, const std::vector<std::vector<float>>& valueSets)
+// Chords up to a full pool, held and released, under a sequence of value changes and bends, in
+// runs of 1 to 300 frames (or frame by frame).
+Stereo playScript (kyvsuite::InstrumentEngine& engine, const std::vector<std::vector<float>>& valueSets, bool frameByFrame = false)
 {
     Stereo out;
     float left[300], right[300];
@@ -43,7 +45,11 @@ Stereo playScript (kyvsuite::InstrumentEngine& engine, const std::vector<std::ve
             for (int block = 0; block < 20; ++block)
             {
                 const int n = 1 + (block * 37 + step) % 300;
-                engine.processBlock (left, right, n, values.data());
+                if (frameByFrame)
+                    for (int i = 0; i < n; ++i)
+                        engine.process (left[i], right[i], values.data());
+                else
+                    engine.processBlock (left, right, n, values.data());
                 out.left.insert (out.left.end(), left, left + n);
                 out.right.insert (out.right.end(), right, right + n);
             }
@@ -89,7 +95,17 @@ TEST (InstrumentLanes, LaneSineIsTheLibrarySineOnASpreadOfEveryFloat)
     EXPECT_EQ (mismatches, 0u) << "of " << x.size();
 }
 
-TEST (InstrumentLanes, EveryInstrumentRendersTheSameWithAndWithoutLanes)
+size_t differingFrames (const Stereo& a, const Stereo& b)
+{
+    size_t differing = a.left.size() == b.left.size() ? 0 : std::max (a.left.size(), b.left.size());
+    for (size_t i = 0; i < std::min (a.left.size(), b.left.size()); ++i)
+        differing += bitsOf (a.left[i]) != bitsOf (b.left[i]) || bitsOf (a.right[i]) != bitsOf (b.right[i]);
+    return differing;
+}
+
+// Runs of frames (lanes, the LFO computed ahead) against the same script frame by frame without
+// lanes, for every instrument.
+TEST (InstrumentLanes, EveryInstrumentRendersTheSameInRunsWithLanesAsFrameByFrameWithout)
 {
     for (int id = 55; id <= 62; ++id)
     {
@@ -105,16 +121,13 @@ TEST (InstrumentLanes, EveryInstrumentRendersTheSameWithAndWithoutLanes)
             valueSets[2][(size_t) k] = k <= 4 ? d.params[k].defaultValue : d.params[k].maximum;
         }
 
-        kyvsuite::InstrumentEngine lanes (id), single (id);
-        single.wideLanes = false;
-        lanes.prepare (44100.0, 512);
-        single.prepare (44100.0, 512);
-        const auto a = playScript (lanes, valueSets), b = playScript (single, valueSets);
-        ASSERT_EQ (a.left.size(), b.left.size());
+        kyvsuite::InstrumentEngine lanes (id), single (id), frames (id);
+        single.wideLanes = frames.wideLanes = false;
+        for (auto* e : { &lanes, &single, &frames })
+            e->prepare (44100.0, 512);
+        const auto a = playScript (lanes, valueSets);
         EXPECT_FALSE (allZero (a));
-        size_t differing = 0;
-        for (size_t i = 0; i < a.left.size(); ++i)
-            differing += bitsOf (a.left[i]) != bitsOf (b.left[i]) || bitsOf (a.right[i]) != bitsOf (b.right[i]);
-        EXPECT_EQ (differing, 0u) << "of " << a.left.size() << " frames";
+        EXPECT_EQ (differingFrames (a, playScript (single, valueSets)), 0u) << "without lanes, of " << a.left.size() << " frames";
+        EXPECT_EQ (differingFrames (a, playScript (frames, valueSets, true)), 0u) << "frame by frame, of " << a.left.size() << " frames";
     }
 }
