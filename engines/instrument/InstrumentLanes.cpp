@@ -392,9 +392,6 @@ void sineLanes (const float* x, float* out, int count, bool available) noexcept
 
 void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept
 {
-    // Lanes past the last voice stand still mid-cycle, away from the steps' corrections.
-    for (int j = count; j < (count + 3) / 4 * 4; ++j)
-        lanes.phase[0][j] = lanes.phase[1][j] = 0.5, lanes.frequency[0][j] = lanes.frequency[1][j] = 0.0;
 #if KYV_SINE_LANES
     if (wide)
         return oscillatorGroupsAvx2 (lanes, count, rate, shape, width);
@@ -405,8 +402,6 @@ void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape
 void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,
                         int frame, float frameBlend, bool wide) noexcept
 {
-    for (int j = count; j < (count + 3) / 4 * 4; ++j)
-        lanes.levelOffset[0][j] = lanes.levelOffset[1][j] = 0, lanes.fraction[j] = lanes.levelBlend[j] = 0.0f;
     const WavetableRead w { tables, tableLength * levels, family, frame, familyBlend, frameBlend };
 #if KYV_SINE_LANES
     if (wide)
@@ -426,8 +421,6 @@ void stepPhases (double* phases, const double* steps, int count, bool wide) noex
 
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept
 {
-    for (int j = count; j < (count + 3) / 4 * 4; ++j)
-        lanes.gain[j] = 0.0, lanes.input[j] = lanes.band[j] = lanes.low[j] = 0.0f;
 #if KYV_SINE_LANES
     if (wide)
         return filterGroupsAvx2 (lanes, count, damping);

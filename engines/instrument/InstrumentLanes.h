@@ -30,11 +30,19 @@ struct OperatorLanes
 void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept;
 
 // The band-limited sawtooth-to-pulse oscillators of Polyra (two per voice) and the voices'
-// state-variable filters, one lane per voice.
+// state-variable filters, one lane per voice. Lanes past the last voice keep what an earlier voice
+// left there (any values the voices can hold are safe to compute on) and are not read back; until
+// a voice has used them they stand mid-cycle, away from the oscillators' step corrections.
 struct VoiceLanes
 {
     static constexpr int size = 16;
-    double phase[2][size] {};
+    VoiceLanes() noexcept
+    {
+        for (auto& phases : phase)
+            for (double& x : phases)
+                x = 0.5;
+    }
+    double phase[2][size];
     double frequency[2][size] {};
     double gain[size] {};  // the filter's g for the voice's cutoff
     float input[size] {};  // the filter's input
