@@ -223,16 +223,6 @@ double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
     return std::min (f, 0.44 * sampleRate);
 }
 
-void InstrumentEngine::loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept
-{
-    cutoff = std::clamp (cutoff, 10.0, 0.42 * sampleRate);
-    auto& l = voiceLanes;
-    l.gain[lane] = filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
-    l.input[lane] = x;
-    l.band[lane] = v.filterBand;
-    l.low[lane] = v.filterLow;
-}
-
 void InstrumentEngine::storeFilterLane (InstrumentVoice& v, int lane) const noexcept
 {
     v.filterBand = voiceLanes.band[lane];

@@ -126,7 +126,15 @@ private:
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
     // The voice's filter state and gain for its cutoff into a lane, and back after the lanes ran.
-    void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept;
+    void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept
+    {
+        cutoff = cutoff < 10.0 ? 10.0 : (0.42 * sampleRate < cutoff ? 0.42 * sampleRate : cutoff);
+        auto& l = voiceLanes;
+        l.gain[lane] = filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
+        l.input[lane] = x;
+        l.band[lane] = v.filterBand;
+        l.low[lane] = v.filterLow;
+    }
     void storeFilterLane (InstrumentVoice& v, int lane) const noexcept;
     void buildWavetables() noexcept;
     void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
