@@ -231,10 +231,7 @@ void InstrumentEngine::storeFilterLane (InstrumentVoice& v, int lane) const noex
 
 float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept
 {
-    loadFilterLane (index, v, x, cutoff, 0);
-    runFilterLanes (voiceLanes, 1, 2.0 - 1.85 * (double) resonance, wideLanes);
-    storeFilterLane (v, 0);
-    return voiceLanes.output[0];
+    return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
 bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept

@@ -125,12 +125,17 @@ private:
     double voiceFrequency (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
+    // g = tan (pi x cutoff / rate), the cutoff limited to 10 Hz .. 0.42 x rate.
+    double filterGain (int index, double cutoff) noexcept
+    {
+        cutoff = cutoff < 10.0 ? 10.0 : (0.42 * sampleRate < cutoff ? 0.42 * sampleRate : cutoff);
+        return filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
+    }
     // The voice's filter state and gain for its cutoff into a lane, and back after the lanes ran.
     void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept
     {
-        cutoff = cutoff < 10.0 ? 10.0 : (0.42 * sampleRate < cutoff ? 0.42 * sampleRate : cutoff);
         auto& l = voiceLanes;
-        l.gain[lane] = filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
+        l.gain[lane] = filterGain (index, cutoff);
         l.input[lane] = x;
         l.band[lane] = v.filterBand;
         l.low[lane] = v.filterLow;

@@ -25,6 +25,8 @@ namespace
     using Mask = decltype (Doubles {} < Doubles {});
 
     [[gnu::always_inline]] inline Doubles splat (double x) noexcept { return Doubles {} + x; }
+    template <typename D> [[gnu::always_inline]] inline D convert (Floats x) noexcept { return __builtin_convertvector (x, Doubles); }
+    template <typename D> [[gnu::always_inline]] inline D convert (float x) noexcept { return x; }
     [[gnu::always_inline]] inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return m ? a : b; }
     [[gnu::always_inline]] inline bool anyLane (Mask m) noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
@@ -149,20 +151,30 @@ namespace
     {
         return __builtin_convertvector (select (s < 1e-20 && s > -1e-20, Doubles {}, s), Floats);
     }
+    [[gnu::always_inline]] inline float flush (double s) noexcept { return (float) (std::abs (s) < 1e-20 ? 0.0 : s); }
+
+    // One step of the zero-delay-feedback filter: the new band and low integrator states, the
+    // low-pass value returned.
+    template <typename D, typename F>
+    [[gnu::always_inline]] inline D filterStep (D g, D x, double k, F& ic1State, F& ic2State) noexcept
+    {
+        const D ic1 = convert<D> (ic1State), ic2 = convert<D> (ic2State);
+        const D band = (ic1 + g * (x - ic2)) / (1.0 + g * (g + k));
+        const D low = ic2 + g * band;
+        ic1State = flush (2.0 * band - ic1);
+        ic2State = flush (2.0 * low - ic2);
+        return low;
+    }
 
     [[gnu::always_inline]] inline void filterGroups (VoiceLanes& l, int count, double k) noexcept
     {
         for (int i = 0; i < count; i += 4)
         {
-            const Doubles g = loadDoubles (l.gain + i);
-            const Doubles ic1 = __builtin_convertvector (loadFloats (l.band + i), Doubles);
-            const Doubles ic2 = __builtin_convertvector (loadFloats (l.low + i), Doubles);
-            const Doubles x = __builtin_convertvector (loadFloats (l.input + i), Doubles);
-            const Doubles band = (ic1 + g * (x - ic2)) / (1.0 + g * (g + k));
-            const Doubles low = ic2 + g * band;
-            store (l.band + i, flush (2.0 * band - ic1));
-            store (l.low + i, flush (2.0 * low - ic2));
-            store (l.output + i, __builtin_convertvector (low, Floats));
+            Floats band = loadFloats (l.band + i), low = loadFloats (l.low + i);
+            const Doubles y = filterStep (loadDoubles (l.gain + i), convert<Doubles> (loadFloats (l.input + i)), k, band, low);
+            store (l.band + i, band);
+            store (l.low + i, low);
+            store (l.output + i, __builtin_convertvector (y, Floats));
         }
     }
 
@@ -417,6 +429,11 @@ void stepPhases (double* phases, const double* steps, int count, bool wide) noex
         return phaseGroupsAvx2 (phases, steps, count);
 #endif
     phaseGroups (phases, steps, count);
+}
+
+float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept
+{
+    return (float) filterStep (gain, (double) x, damping, band, low);
 }
 
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept

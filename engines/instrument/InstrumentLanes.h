@@ -60,6 +60,8 @@ void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape
 // each as its mip levels of tableLength samples; the frame and family blends are the same for all.
 void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,
                         int frame, float frameBlend, bool wide) noexcept;
+// One voice's filter step without lanes (as one lane of the call below): the low-pass value.
+float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept;
 // One step of every voice's filter with damping k; output takes the low-pass value.
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept;
 

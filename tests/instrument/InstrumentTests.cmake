@@ -10,3 +10,8 @@ if (KYV_BUILD_PLUGIN)
     kyv_add_juce_test (kyv_instrument_processor_tests
         instrument/MidiFrontEndTest.cpp)
 endif ()
+
+# Every float through the lane sine against the library (run by hand, not by ctest).
+find_package (Threads REQUIRED)
+add_executable (kyv_instrument_sine_check instrument/SineLanesExhaustiveCheck.cpp)
+target_link_libraries (kyv_instrument_sine_check PRIVATE kyv_engines Threads::Threads)
