@@ -475,14 +475,16 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         if (! advanceEnvelope (v, p))
             continue;
 
-        if (modelId == 55 || modelId == 57 || modelId == 58)
+        if (modelId == 55 || modelId == 57 || modelId == 58 || modelId == 59)
         {
             if (modelId == 55)
                 loadPolyraLane (index, v, p, f, laneCount);
             else if (modelId == 57)
                 loadOperatorLane (v, p, f, laneCount);
-            else
+            else if (modelId == 58)
                 loadScanyraLane (index, v, p, f, laneCount);
+            else
+                loadTinellaLane (v, p, f, laneCount);
             laneVoices[laneCount++] = index;
             continue;
         }
@@ -492,7 +494,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         switch (modelId)
         {
             case 56: s = leadwin (index, v, p, f); break;
-            case 59: s = tinella (v, p, f, pan); break;
             case 60: s = drawbel (v, p); pan = organPan; break;
             case 62: s = lowdrop (v, p, f); break;
             default: break;
@@ -501,7 +502,9 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
     }
 
     // The voices in lanes are placed afterwards, still in voice order.
-    if (laneCount > 0 && modelId != 57)
+    if (laneCount > 0 && modelId == 59)
+        finishTinellaLanes (p, laneCount, outLeft, outRight);
+    else if (laneCount > 0 && modelId != 57)
     {
         auto& lanes = voiceLanes;
         if (modelId == 55)

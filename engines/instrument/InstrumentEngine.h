@@ -156,7 +156,10 @@ private:
     void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
     void runScanyraTables (const float* p, int count) noexcept;
-    float tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
+    // Tinella: the voice's mode angles and decays into its lane (its phases advance); then the
+    // sines of every voice's modes at once, and each voice's sample, in voice order.
+    void loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept;
     float drawbel (InstrumentVoice& v, const float* p) noexcept;
     // The drum sample before velocity; frees the voice when its tail has ended.
     float kitrix (InstrumentVoice& v, const float* p) noexcept;
@@ -188,6 +191,13 @@ private:
     // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
     OperatorLanes operatorLanes {};
     VoiceLanes voiceLanes {};
+    struct ModeLanes
+    {
+        float angle[4][numVoices] {}, sine[4][numVoices] {}, decay[4][numVoices] {};
+        float modulation[numVoices] {};
+        bool silent[4][numVoices] {};
+    };
+    ModeLanes modeLanes {};
     int laneVoices[numVoices] {};
     // Each voice's constant-power gains for the position they were computed for.
     struct Placement

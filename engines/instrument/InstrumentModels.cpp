@@ -188,37 +188,54 @@ void InstrumentEngine::buildWavetables() noexcept
         }
 }
 
-float InstrumentEngine::tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept
+void InstrumentEngine::loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     const double rate = sampleRate;
     const double t = v.age;
-    const float tine = p[6], tone = p[5];
-
-    const float modulation = (float) (2.0 * tine * v.velocity * std::exp (-6.0 * t)) * std::sin ((float) (twoPi * v.phases[1]));
-    float sum = 0.0f;
+    auto& m = modeLanes;
+    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
+    m.modulation[lane] = (float) (2.0 * p[6] * v.velocity * std::exp (-6.0 * t));
     for (int i = 0; i < 4; ++i)
     {
         const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
-        const bool silent = frequency >= 0.45 * rate;
-        if (! silent)
-        {
-            const float decay = (float) std::exp (-(1.0 + 1.8 * i) * t / p[2]);
-            float angle = (float) (twoPi * v.phases[i]);
-            float weight = 1.0f;
-            if (i == 0)
-                angle += modulation;
-            else
-                weight = tine * tone / (float) (i + 1);
-            sum += weight * std::sin (angle) * decay;
-        }
+        m.silent[i][lane] = frequency >= 0.45 * rate;
+        m.angle[i][lane] = (float) (twoPi * v.phases[i]);
+        if (! m.silent[i][lane])
+            m.decay[i][lane] = (float) std::exp (-(1.0 + 1.8 * i) * t / p[2]);
         v.phases[i] = wrap (v.phases[i] + std::min (frequency, 0.45 * rate) / rate);
     }
+}
 
+void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept
+{
+    // As with the operators, one or two voices finish sooner with the library's sines one by one.
+    // Lanes past the last voice hold earlier voices' angles (or zero) and are computed whole.
+    auto& m = modeLanes;
+    const bool wide = wideLanes && count > 2;
+    const int lanes = wide ? (count + 3) / 4 * 4 : count;
+    for (int i = 1; i < 4; ++i)
+        sineLanes (m.angle[i], m.sine[i], lanes, wide);
+    for (int j = 0; j < count; ++j)
+        m.angle[0][j] += m.modulation[j] * m.sine[1][j];
+    sineLanes (m.angle[0], m.sine[0], lanes, wide);
+
+    const float tine = p[6], tone = p[5];
     const float lfo = (float) frameShared;
     const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
-    pan = (float) ((v.note - 60) * 0.25 / 60.0);
-    return std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo;
+    for (int j = 0; j < count; ++j)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            if (! m.silent[i][j])
+            {
+                const float weight = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
+                sum += weight * m.sine[i][j] * m.decay[i][j];
+            }
+        auto& v = voices[laneVoices[j]];
+        const auto pan = (float) ((v.note - 60) * 0.25 / 60.0);
+        finishVoice (v, std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo, pan, left, right);
+    }
 }
 
 float InstrumentEngine::drawbel (InstrumentVoice& v, const float* p) noexcept
