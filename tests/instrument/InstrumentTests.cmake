@@ -15,3 +15,6 @@ endif ()
 find_package (Threads REQUIRED)
 add_executable (kyv_instrument_sine_check instrument/SineLanesExhaustiveCheck.cpp)
 target_link_libraries (kyv_instrument_sine_check PRIVATE kyv_engines Threads::Threads)
+# A bit hash of each instrument's long scripted render, to compare before and after a change.
+add_executable (kyv_instrument_fingerprint instrument/InstrumentFingerprint.cpp)
+target_link_libraries (kyv_instrument_fingerprint PRIVATE kyv_engines)
