@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
-#if defined(__GNUC__) && defined(__x86_64__)
+// The lane sine reproduces the GNU C library's own single-precision sine; with any other maths
+// library (MinGW's on Windows) the lanes would disagree with the one-voice code, so they stay off.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__GLIBC__)
 #include <immintrin.h>
 #define KYV_SINE_LANES 1
 #endif
