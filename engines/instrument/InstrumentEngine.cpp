@@ -33,7 +33,7 @@ namespace
     }
 } // namespace
 
-InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id)
+InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id), wideLanes (sineLanesAvailable())
 {
     fillInstrumentDescriptor (descriptor, id);
     for (int k = 0; k < descriptor.count; ++k)
@@ -43,6 +43,7 @@ InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id)
 void InstrumentEngine::prepare (double rate, int) noexcept
 {
     sampleRate = (isFinite (rate) && rate >= 8000.0) ? rate : 48000.0;
+    samplePeriod = 1.0 / sampleRate;
 
     for (auto& v : voices)
         clearVoice (v);
@@ -65,8 +66,8 @@ void InstrumentEngine::prepare (double rate, int) noexcept
         *m = Memo {};
     for (auto& m : filterGains)
         m = Memo {};
-    for (auto& m : scanLevels)
-        m = Memo {};
+    for (auto* memos : { scanLevels, scanRatios, scanIncrements })
+        std::fill (memos, memos + numVoices, Memo {});
 
     if (modelId == 58)
         buildWavetables();
@@ -222,19 +223,15 @@ double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
     return std::min (f, 0.44 * sampleRate);
 }
 
+void InstrumentEngine::storeFilterLane (InstrumentVoice& v, int lane) const noexcept
+{
+    v.filterBand = voiceLanes.band[lane];
+    v.filterLow = voiceLanes.low[lane];
+}
+
 float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept
 {
-    cutoff = std::clamp (cutoff, 10.0, 0.42 * sampleRate);
-    const double g = filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
-    const double k = 2.0 - 1.85 * (double) resonance;
-    const double ic1 = v.filterBand, ic2 = v.filterLow;
-    const double band = (ic1 + g * ((double) x - ic2)) / (1.0 + g * (g + k));
-    const double low = ic2 + g * band;
-    // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
-    const auto flush = [] (double s) { return (float) (std::abs (s) < 1e-20 ? 0.0 : s); };
-    v.filterBand = flush (2.0 * band - ic1);
-    v.filterLow = flush (2.0 * low - ic2);
-    return (float) low;
+    return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
 bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept
@@ -276,12 +273,21 @@ bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noex
 
 void InstrumentEngine::updateWheels() noexcept
 {
-    // Only the wheels that a sounding voice reads need their sine; every phase turns regardless.
-    std::fill (std::begin (wheelInUse), std::end (wheelInUse), false);
+    // Only the wheels that a sounding voice reads need their sample (the others are not read this
+    // sample); every phase turns regardless.
+    int used[numWheels];
+    int usedCount = 0;
     for (const auto& v : voices)
         if (! v.isFree())
             for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
-                wheelInUse[v.note + 12 + offset] = true;
+            {
+                const int wheel = v.note + 12 + offset;
+                if (! wheelInUse[wheel])
+                {
+                    wheelInUse[wheel] = true;
+                    used[usedCount++] = wheel;
+                }
+            }
 
     // Each wheel's step (frequency x bend / rate) and silence change only with the bend or the rate.
     if (! (pitchBend == wheelStepBend && sampleRate == wheelStepRate))
@@ -302,20 +308,17 @@ void InstrumentEngine::updateWheels() noexcept
         wheelStepRate = sampleRate;
     }
 
-    for (int i = 0; i < numWheels; ++i)
-        if (wheelSilent[i])
-            wheelSamples[i] = 0.0f;
-        else if (wheelInUse[i])
-            wheelSamples[i] = (float) std::sin (twoPi * wheelPhases[i]);
+    for (int k = 0; k < usedCount; ++k)
+    {
+        const int i = used[k];
+        wheelSamples[i] = wheelSilent[i] ? 0.0f : (float) std::sin (twoPi * wheelPhases[i]);
+        wheelInUse[i] = false;
+    }
 
     // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
-    // phase - floor (phase), in a loop the compiler vectorises. Only silent wheels near the top,
-    // at low rates or high bends, step further.
-    for (int i = 0; i < firstWholeStepWheel; ++i)
-    {
-        const double phase = wheelPhases[i] + wheelSteps[i];
-        wheelPhases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
-    }
+    // phase - floor (phase). Only silent wheels near the top, at low rates or high bends, step
+    // further.
+    stepPhases (wheelPhases, wheelSteps, firstWholeStepWheel, wideLanes);
     for (int i = firstWholeStepWheel; i < numWheels; ++i)
     {
         const double phase = wheelPhases[i] + wheelSteps[i];
@@ -331,7 +334,8 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
 
     float p[maxParameters];
     sanitise (values, p);
-    renderFrame (left, right, p);
+    prepareSharedFrames (p, 1);
+    renderFrame (left, right, p, sharedValues[0]);
 }
 
 void InstrumentEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
@@ -345,21 +349,91 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
 
     float p[maxParameters];
     sanitise (values, p);
-    for (int i = 0; i < numFrames; ++i)
-        renderFrame (left[i], right[i], p);
+    // The LFO runs ahead by a few frames, so its sines are not on each frame's path.
+    for (int start = 0; start < numFrames; start += sharedRun)
+    {
+        const int count = std::min (sharedRun, numFrames - start);
+        prepareSharedFrames (p, count);
+        for (int i = 0; i < count; ++i)
+            renderFrame (left[start + i], right[start + i], p, sharedValues[i]);
+    }
 }
 
-void InstrumentEngine::renderFrame (float& left, float& right, const float* p) noexcept
+void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+{
+    s *= v.level * v.velocity;
+    v.age += samplePeriod;
+    // The placement gains of place (), kept while the voice's position stays.
+    auto& gains = placements[&v - voices];
+    if (! (pan == gains.pan))
+    {
+        gains.pan = pan;
+        gains.left = std::sqrt ((1.0f - pan) * 0.5f);
+        gains.right = std::sqrt ((1.0f + pan) * 0.5f);
+    }
+    left += s * gains.left;
+    right += s * gains.right;
+}
+
+void InstrumentEngine::prepareSharedFrames (const float* p, int count) noexcept
+{
+    // Voices start only between runs and may end within one: none sounding now means none until
+    // the run ends, and the models' shared values are not needed.
+    bool sounding = false;
+    for (const auto& v : voices)
+        sounding = sounding || ! v.isFree();
+
+    const int lfoIndex = lfoRateIndex (modelId);
+    for (int i = 0; i < count; ++i)
+    {
+        if (lfoIndex >= 0)
+        {
+            lfoPhase += (double) p[lfoIndex] / sampleRate;
+            if (lfoPhase >= 1.0)
+                lfoPhase -= std::floor (lfoPhase);
+        }
+        double& shared = sharedValues[i];
+        if (! sounding || lfoIndex < 0)
+            continue;
+
+        const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+        switch (modelId)
+        {
+            case 55:
+                shared = vibratoFactor (lfo * p[13] / 12.0, [] (double x) { return std::pow (2.0, x); });
+                break;
+            case 58:
+            {
+                // Scanyra's frame position.
+                const double q = std::clamp (lfo * p[11] + p[6], 0.0, 1.0);
+                const double warp = warpExponent (p[7], [] (double w) { return std::pow (2.0, 2.0 * w - 1.0); });
+                shared = 2.0 * std::pow (q, warp);
+                break;
+            }
+            case 59:
+                shared = lfo; // the tremolo
+                break;
+            default:
+                // Drawbel's rotary placement, shared by all notes.
+                shared = (float) (p[19] * 0.7 * lfo);
+                break;
+        }
+    }
+}
+
+void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
+{
+    const float table = p[5];
+    const int family = std::min ((int) table, 1);
+    const double u = frameShared;
+    const int frame = std::min ((int) u, 1);
+    runWavetableLanes (voiceLanes, count, &wavetables[0][0][0][0], tableSize + 1, tableLevels, family, table - (float) family, frame,
+                       (float) (u - frame), wideLanes);
+}
+
+void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
     const double rate = sampleRate;
-    const int lfoIndex = lfoRateIndex (modelId);
-    if (lfoIndex >= 0)
-    {
-        lfoPhase += (double) p[lfoIndex] / rate;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= std::floor (lfoPhase);
-    }
-
     if (modelId == 60)
         updateWheels();
 
@@ -369,19 +443,11 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p) n
     if (glideTime > 0.0f)
         glide = glideCoefficient (glideTime, [rate] (double g) { return 1.0 - std::exp (-1.0 / (g * rate)); });
 
-    // Scanyra's frame position is shared by all voices.
-    if (modelId == 58)
-    {
-        const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
-        const double q = std::clamp (lfo * p[11] + p[6], 0.0, 1.0);
-        const double warp = warpExponent (p[7], [] (double w) { return std::pow (2.0, 2.0 * w - 1.0); });
-        scanPosition = 2.0 * std::pow (q, warp);
-    }
-
-    // Drawbel's rotary placement is shared by all notes.
-    const float organPan = modelId == 60 ? (float) (p[19] * 0.7 * std::sin (twoPi * lfoPhase)) : 0.0f;
+    frameShared = shared;
+    const float organPan = modelId == 60 ? (float) shared : 0.0f;
 
     float outLeft = 0.0f, outRight = 0.0f;
+    int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
@@ -393,7 +459,7 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p) n
             const float velocity = v.velocity;
             const float s = kitrix (v, p) * velocity;
             if (! v.isFree())
-                v.age += 1.0 / rate;
+                v.age += samplePeriod;
             place (s, 0.0f, outLeft, outRight);
             continue;
         }
@@ -409,22 +475,65 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p) n
         if (! advanceEnvelope (v, p))
             continue;
 
+        if (modelId == 55 || modelId == 57 || modelId == 58 || modelId == 59)
+        {
+            if (modelId == 55)
+                loadPolyraLane (index, v, p, f, laneCount);
+            else if (modelId == 57)
+                loadOperatorLane (v, p, f, laneCount);
+            else if (modelId == 58)
+                loadScanyraLane (index, v, p, f, laneCount);
+            else
+                loadTinellaLane (v, p, f, laneCount);
+            laneVoices[laneCount++] = index;
+            continue;
+        }
+
         float pan = 0.0f;
         float s = 0.0f;
         switch (modelId)
         {
-            case 55: s = polyra (index, v, p, f, pan); break;
             case 56: s = leadwin (index, v, p, f); break;
-            case 57: s = operix (v, p, f); break;
-            case 58: s = scanyra (index, v, p, f); break;
-            case 59: s = tinella (v, p, f, pan); break;
             case 60: s = drawbel (v, p); pan = organPan; break;
             case 62: s = lowdrop (v, p, f); break;
             default: break;
         }
-        s *= v.level * v.velocity;
-        v.age += 1.0 / rate;
-        place (s, pan, outLeft, outRight);
+        finishVoice (v, s, pan, outLeft, outRight);
+    }
+
+    // The voices in lanes are placed afterwards, still in voice order.
+    if (laneCount > 0 && modelId == 59)
+        finishTinellaLanes (p, laneCount, outLeft, outRight);
+    else if (laneCount > 0 && modelId != 57)
+    {
+        auto& lanes = voiceLanes;
+        if (modelId == 55)
+            runOscillatorLanes (lanes, laneCount, rate, p[5], p[7], wideLanes);
+        else
+            runScanyraTables (p, laneCount);
+        runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
+        for (int j = 0; j < laneCount; ++j)
+        {
+            auto& v = voices[laneVoices[j]];
+            if (modelId == 55)
+                for (int k = 0; k < 2; ++k)
+                    v.phases[k] = lanes.phase[k][j];
+            storeFilterLane (v, j);
+            finishVoice (v, lanes.output[j], modelId == 55 ? lanePans[j] : 0.0f, outLeft, outRight);
+        }
+    }
+    else if (laneCount > 0)
+    {
+        auto& lanes = operatorLanes;
+        runOperatorLanes (lanes, laneCount, p[12], p[13], wideLanes);
+        for (int j = 0; j < laneCount; ++j)
+        {
+            auto& v = voices[laneVoices[j]];
+            for (int k = 0; k < 4; ++k)
+                v.phases[k] = lanes.phase[k][j];
+            v.feedback = lanes.feedback[j];
+            finishVoice (v, lanes.out[j], 0.0f, outLeft, outRight);
+        }
     }
 
     if (modelId == 57 || modelId == 62)

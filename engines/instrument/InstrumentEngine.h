@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstrumentCatalogue.h"
+#include "InstrumentLanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -76,6 +77,7 @@ public:
 
     int modelId;
     double sampleRate = 48000.0;
+    double samplePeriod = 1.0 / 48000.0; // 1 / sampleRate, the step of every voice's age
     double pitchBend = 0.0; // semitones, stored by the adaptor already limited to -48 .. 48
     double lfoPhase = 0.0;
     bool prepared = false;
@@ -92,6 +94,9 @@ public:
     double wheelFrequencies[numWheels] {};
     float wheelSamples[numWheels] {};
     float outputSmoothing[2] {};
+    // Lanes run four voices in one instruction where the processor has AVX2 and FMA; the output is
+    // the same either way (tests clear this to compare).
+    bool wideLanes = false;
 
     // Uniform in -1 .. 1; every draw advances the shared state once.
     float noise() noexcept
@@ -110,7 +115,7 @@ public:
 private:
     // The values of one sample, limited to the catalogue ranges.
     void sanitise (const float* values, float* p) const noexcept;
-    void renderFrame (float& left, float& right, const float* p) noexcept;
+    void renderFrame (float& left, float& right, const float* p, double shared) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
     void updateWheels() noexcept;
@@ -120,15 +125,41 @@ private:
     double voiceFrequency (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
+    // g = tan (pi x cutoff / rate), the cutoff limited to 10 Hz .. 0.42 x rate.
+    double filterGain (int index, double cutoff) noexcept
+    {
+        cutoff = cutoff < 10.0 ? 10.0 : (0.42 * sampleRate < cutoff ? 0.42 * sampleRate : cutoff);
+        return filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
+    }
+    // The voice's filter state and gain for its cutoff into a lane, and back after the lanes ran.
+    void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept
+    {
+        auto& l = voiceLanes;
+        l.gain[lane] = filterGain (index, cutoff);
+        l.input[lane] = x;
+        l.band[lane] = v.filterBand;
+        l.low[lane] = v.filterLow;
+    }
+    void storeFilterLane (InstrumentVoice& v, int lane) const noexcept;
     void buildWavetables() noexcept;
     void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
+    // The end of a voice's sample: envelope and velocity, age, placement.
+    void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
 
     // Voice sample and stereo position (-1 .. 1) of each model.
-    float polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
+    // Polyra and Scanyra fill the voice's lane; oscillators and filters then run for all voices.
+    void loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
-    float operix (InstrumentVoice& v, const float* p, double f) noexcept;
-    float scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept;
-    float tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept;
+    // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
+    // run for all voices at once.
+    void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
+    void runScanyraTables (const float* p, int count) noexcept;
+    // Tinella: the voice's mode angles and decays into its lane (its phases advance); then the
+    // sines of every voice's modes at once, and each voice's sample, in voice order.
+    void loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept;
     float drawbel (InstrumentVoice& v, const float* p) noexcept;
     // The drum sample before velocity; frees the voice when its tail has ended.
     float kitrix (InstrumentVoice& v, const float* p) noexcept;
@@ -137,17 +168,44 @@ private:
     // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.
     Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
-    Memo scanLevels[numVoices];
-    Memo kitPitch, kitNoiseCoefficient;
+    Memo scanLevels[numVoices], scanRatios[numVoices], scanIncrements[numVoices];
+    Memo keyTrackOctaves[numVoices], notePositions[numVoices]; // Polyra
+    Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
-    double scanPosition = 0.0; // Scanyra: 2 x the warped frame position of this sample
-    // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine).
+    // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
+    // position (2 x the warped position), Tinella's tremolo sine, Drawbel's rotary placement.
+    // Computed for a run of frames ahead of them.
+    static constexpr int sharedRun = 32;
+    double sharedValues[sharedRun] {};
+    double frameShared = 0.0; // the value of the frame being rendered
+    // Advances the LFO over the next count frames (at most sharedRun) and fills sharedValues.
+    void prepareSharedFrames (const float* p, int count) noexcept;
+    // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine);
+    // all false between samples.
     bool wheelInUse[numWheels] {};
     // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
     double wheelSteps[numWheels] {};
     bool wheelSilent[numWheels] {};
     int firstWholeStepWheel = numWheels; // wheels from here on step a cycle or more per sample
     double wheelStepBend = NAN, wheelStepRate = NAN;
+    // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
+    OperatorLanes operatorLanes {};
+    VoiceLanes voiceLanes {};
+    struct ModeLanes
+    {
+        float angle[4][numVoices] {}, sine[4][numVoices] {}, decay[4][numVoices] {};
+        float modulation[numVoices] {};
+        bool silent[4][numVoices] {};
+    };
+    ModeLanes modeLanes {};
+    int laneVoices[numVoices] {};
+    // Each voice's constant-power gains for the position they were computed for.
+    struct Placement
+    {
+        float pan = NAN, left = 0.0f, right = 0.0f;
+    };
+    Placement placements[numVoices];
+    float lanePans[numVoices] {};
 };
 
 } // namespace kyvsuite

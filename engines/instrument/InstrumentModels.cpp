@@ -58,24 +58,25 @@ namespace
         return s;
     }
 
-    float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
 } // namespace
 
-float InstrumentEngine::polyra (int index, InstrumentVoice& v, const float* p, double f, float& pan) noexcept
+void InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
-    const double rate = sampleRate;
-    const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
-    const double vibrato = vibratoFactor (lfo * p[13] / 12.0, [] (double x) { return std::pow (2.0, x); });
+    const double vibrato = frameShared;
     const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
+    auto& l = voiceLanes;
+    l.frequency[0][lane] = f * vibrato / detune;
+    l.frequency[1][lane] = f * vibrato * detune;
+    l.phase[0][lane] = v.phases[0];
+    l.phase[1][lane] = v.phases[1];
 
-    const double shape = p[5], width = p[7];
-    const double one = sawPulse (v.phases[0], f * vibrato / detune, rate, shape, width);
-    const double two = sawPulse (v.phases[1], f * vibrato * detune, rate, shape, width);
-
-    const double octaves = (v.note - 60) * (double) p[11] / 12.0 + (double) v.level * p[10];
+    const double tracking = keyTrackOctaves[index] ((v.note - 60) * (double) p[11], [] (double x) { return x / 12.0; });
+    const double octaves = tracking + (double) v.level * p[10];
     const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
-    pan = (float) (((v.note % 7) / 3.0 - 1.0) * p[14] * 0.7);
-    return filter (index, v, (float) ((one + two) * 0.5), cutoff, p[9]);
+    const double position = notePositions[index] (v.note % 7, [] (double x) { return x / 3.0 - 1.0; });
+    lanePans[lane] = (float) (position * p[14] * 0.7);
+    // The filter's input, the oscillators' mean, is written when the oscillators run.
+    loadFilterLane (index, v, 0.0f, cutoff, lane);
 }
 
 float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept
@@ -93,47 +94,26 @@ float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, 
     return filter (index, v, (float) mix, cutoff, p[9]);
 }
 
-float InstrumentEngine::operix (InstrumentVoice& v, const float* p, double f) noexcept
+void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     const double rate = sampleRate;
     const float m = (float) (p[15] + (1.0 - p[15]) * std::exp (-v.age / p[14]));
-    double steps[4];
+    auto& l = operatorLanes;
     for (int k = 0; k < 4; ++k)
-        steps[k] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
-
-    const float index2 = p[9] * m, index3 = p[10] * m, index4 = p[11] * m;
-    const float feedbackAmount = p[12], algorithm = p[13];
-    float sum = 0.0f;
-    for (int half = 0; half < 2; ++half)
     {
-        float angle[4];
-        for (int k = 0; k < 4; ++k)
-            angle[k] = (float) (twoPi * v.phases[k]);
-
-        const float op4 = std::sin (angle[3] + v.feedback * feedbackAmount);
-        v.feedback = op4;
-        const float op3 = std::sin (angle[2] + op4 * index4);
-        const float op2 = std::sin (angle[1] + op3 * index3);
-        const float chain = std::sin (angle[0] + op2 * index2);
-        float out = chain;
-        // With the parallel pairs fully off they would add exactly zero.
-        if (algorithm != 0.0f)
-        {
-            const float parallel = (std::sin (angle[0] + std::sin (angle[1]) * index2) + op3) / 2.0f;
-            out = chain + (parallel - chain) * algorithm;
-        }
-        sum += out;
-
-        for (int k = 0; k < 4; ++k)
-            v.phases[k] = wrap (v.phases[k] + steps[k]);
+        l.step[k][lane] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
+        l.phase[k][lane] = v.phases[k];
     }
-    return sum * 0.5f;
+    l.feedback[lane] = v.feedback;
+    l.index2[lane] = p[9] * m;
+    l.index3[lane] = p[10] * m;
+    l.index4[lane] = p[11] * m;
 }
 
-float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, double f) noexcept
+void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
-    const double r = f * 128.0 / (0.45 * sampleRate);
+    const double r = scanRatios[index] (f, [this] (double x) { return x * 128.0 / (0.45 * sampleRate); });
     int levelA = 1, levelB = 1;
     float levelBlend = 0.0f;
     if (r > 1.0)
@@ -149,35 +129,17 @@ float InstrumentEngine::scanyra (int index, InstrumentVoice& v, const float* p, 
         }
     }
 
-    const float table = p[5];
-    const int family = std::min ((int) table, 1);
-    const float familyBlend = table - (float) family;
-
-    const double u = scanPosition;
-    const int frame = std::min ((int) u, 1);
-    const float frameBlend = (float) (u - frame);
-
     const double position = v.phases[0] * tableSize;
     const int n = (int) position;
-    const float x = (float) (position - n);
-    const auto read = [&] (int fam, int fr, int level) {
-        const float* t = wavetables[fam][fr][level];
-        return lerp (t[n], t[n + 1], x);
-    };
-    // A blend of zero gives exactly its first operand, so the second is not read then.
-    const auto levels = [&] (int fam, int fr) {
-        const float a = read (fam, fr, levelA);
-        return levelBlend == 0.0f ? a : lerp (a, read (fam, fr, levelB), levelBlend);
-    };
-    const auto frames = [&] (int fam) {
-        const float a = levels (fam, frame);
-        return frameBlend == 0.0f ? a : lerp (a, levels (fam, frame + 1), frameBlend);
-    };
-    const float a = frames (family);
-    const float s = familyBlend == 0.0f ? a : lerp (a, frames (family + 1), familyBlend);
+    auto& l = voiceLanes;
+    l.fraction[lane] = (float) (position - n);
+    l.levelOffset[0][lane] = levelA * (tableSize + 1) + n;
+    l.levelOffset[1][lane] = levelB * (tableSize + 1) + n;
+    l.levelBlend[lane] = levelBlend;
 
-    v.phases[0] = wrap (v.phases[0] + f / sampleRate);
-    return filter (index, v, s, p[8], p[9]);
+    v.phases[0] = wrap (v.phases[0] + scanIncrements[index] (f, [this] (double x) { return x / sampleRate; }));
+    // The table sample, the filter's input, is read when the lanes run.
+    loadFilterLane (index, v, 0.0f, p[8], lane);
 }
 
 void InstrumentEngine::buildWavetables() noexcept
@@ -226,37 +188,54 @@ void InstrumentEngine::buildWavetables() noexcept
         }
 }
 
-float InstrumentEngine::tinella (InstrumentVoice& v, const float* p, double f, float& pan) noexcept
+void InstrumentEngine::loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     const double rate = sampleRate;
     const double t = v.age;
-    const float tine = p[6], tone = p[5];
-
-    const float modulation = (float) (2.0 * tine * v.velocity * std::exp (-6.0 * t)) * std::sin ((float) (twoPi * v.phases[1]));
-    float sum = 0.0f;
+    auto& m = modeLanes;
+    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
+    m.modulation[lane] = (float) (2.0 * p[6] * v.velocity * std::exp (-6.0 * t));
     for (int i = 0; i < 4; ++i)
     {
         const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
-        const bool silent = frequency >= 0.45 * rate;
-        if (! silent)
-        {
-            const float decay = (float) std::exp (-(1.0 + 1.8 * i) * t / p[2]);
-            float angle = (float) (twoPi * v.phases[i]);
-            float weight = 1.0f;
-            if (i == 0)
-                angle += modulation;
-            else
-                weight = tine * tone / (float) (i + 1);
-            sum += weight * std::sin (angle) * decay;
-        }
+        m.silent[i][lane] = frequency >= 0.45 * rate;
+        m.angle[i][lane] = (float) (twoPi * v.phases[i]);
+        if (! m.silent[i][lane])
+            m.decay[i][lane] = (float) std::exp (-(1.0 + 1.8 * i) * t / p[2]);
         v.phases[i] = wrap (v.phases[i] + std::min (frequency, 0.45 * rate) / rate);
     }
+}
 
-    const float lfo = (float) lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept
+{
+    // As with the operators, one or two voices finish sooner with the library's sines one by one.
+    // Lanes past the last voice hold earlier voices' angles (or zero) and are computed whole.
+    auto& m = modeLanes;
+    const bool wide = wideLanes && count > 2;
+    const int lanes = wide ? (count + 3) / 4 * 4 : count;
+    for (int i = 1; i < 4; ++i)
+        sineLanes (m.angle[i], m.sine[i], lanes, wide);
+    for (int j = 0; j < count; ++j)
+        m.angle[0][j] += m.modulation[j] * m.sine[1][j];
+    sineLanes (m.angle[0], m.sine[0], lanes, wide);
+
+    const float tine = p[6], tone = p[5];
+    const float lfo = (float) frameShared;
     const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
-    pan = (float) ((v.note - 60) * 0.25 / 60.0);
-    return std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo;
+    for (int j = 0; j < count; ++j)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            if (! m.silent[i][j])
+            {
+                const float weight = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
+                sum += weight * m.sine[i][j] * m.decay[i][j];
+            }
+        auto& v = voices[laneVoices[j]];
+        const auto pan = (float) ((v.note - 60) * 0.25 / 60.0);
+        finishVoice (v, std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo, pan, left, right);
+    }
 }
 
 float InstrumentEngine::drawbel (InstrumentVoice& v, const float* p) noexcept
@@ -334,7 +313,8 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p) noexcept
         }
         case 5: // tom: follows the played note, not the bend
         {
-            const double frequency = 440.0 * std::pow (2.0, (v.note + 3 - 69) / 12.0) * P * (1.0 + 0.4 * std::exp (-t / 0.02));
+            const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
+            const double frequency = tuning * P * (1.0 + 0.4 * std::exp (-t / 0.02));
             const double lower = sine (v.phases[0], frequency, rate);
             const double upper = sine (v.phases[1], 1.59 * frequency, rate);
             s = std::exp (-t / (0.55 * D)) * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];

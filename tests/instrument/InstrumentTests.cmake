@@ -1,7 +1,8 @@
 # Engine-level tests of the instruments (no framework).
 kyv_add_engine_test (kyv_instrument_tests
     instrument/InstrumentVoicesTest.cpp
-    instrument/InstrumentModelsTest.cpp)
+    instrument/InstrumentModelsTest.cpp
+    instrument/InstrumentLanesTest.cpp)
 
 # The MIDI front end of the processor against the real engine.
 if (KYV_BUILD_PLUGIN)
@@ -9,3 +10,11 @@ if (KYV_BUILD_PLUGIN)
     kyv_add_juce_test (kyv_instrument_processor_tests
         instrument/MidiFrontEndTest.cpp)
 endif ()
+
+# Every float through the lane sine against the library (run by hand, not by ctest).
+find_package (Threads REQUIRED)
+add_executable (kyv_instrument_sine_check instrument/SineLanesExhaustiveCheck.cpp)
+target_link_libraries (kyv_instrument_sine_check PRIVATE kyv_engines Threads::Threads)
+# A bit hash of each instrument's long scripted render, to compare before and after a change.
+add_executable (kyv_instrument_fingerprint instrument/InstrumentFingerprint.cpp)
+target_link_libraries (kyv_instrument_fingerprint PRIVATE kyv_engines)

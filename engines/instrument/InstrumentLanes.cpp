@@ -1,0 +1,461 @@
+// Compiled with -ffp-contract=off: every fused multiply-add below is written out where the maths
+// library's routine has one, and no other product may be fused with a sum.
+#include "InstrumentLanes.h"
+
+#include <cmath>
+#include <cstdint>
+// The lane sine reproduces the GNU C library's own single-precision sine; with any other maths
+// library (MinGW's on Windows) the lanes would disagree with the one-voice code, so they stay off.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__GLIBC__)
+#include <immintrin.h>
+#define KYV_SINE_LANES 1
+#endif
+
+// The four-lane helpers below are always inlined, so their vector returns never cross a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace kyvsuite
+{
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+
+    // Four doubles or floats; the compiler maps them to the widest registers of each function's target.
+    typedef double Doubles __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+    using Mask = decltype (Doubles {} < Doubles {});
+
+    [[gnu::always_inline]] inline Doubles splat (double x) noexcept { return Doubles {} + x; }
+    template <typename D> [[gnu::always_inline]] inline D convert (Floats x) noexcept { return __builtin_convertvector (x, Doubles); }
+    template <typename D> [[gnu::always_inline]] inline D convert (float x) noexcept { return x; }
+    [[gnu::always_inline]] inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return m ? a : b; }
+    [[gnu::always_inline]] inline bool anyLane (Mask m) noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+    [[gnu::always_inline]] inline Doubles loadDoubles (const double* x) noexcept
+    {
+        Doubles v;
+        __builtin_memcpy (&v, x, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] inline Floats loadFloats (const float* x) noexcept
+    {
+        Floats v;
+        __builtin_memcpy (&v, x, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] inline void store (double* x, Doubles v) noexcept { __builtin_memcpy (x, &v, sizeof v); }
+    [[gnu::always_inline]] inline void store (float* x, Floats v) noexcept { __builtin_memcpy (x, &v, sizeof v); }
+
+    // phase - floor (phase) once the phase reaches 1.
+    [[gnu::always_inline]] inline Doubles wrap (Doubles phase) noexcept
+    {
+        const Mask over = phase >= 1.0;
+        if (! anyLane (over))
+            return phase;
+        Doubles whole;
+        for (int k = 0; k < 4; ++k)
+            whole[k] = __builtin_floor (phase[k]);
+        return select (over, phase - whole, phase);
+    }
+
+    // The band-limited step correction at phase t for the increment dt (zero away from the step).
+    [[gnu::always_inline]] inline Doubles blepResidual (Doubles t, Doubles dt) noexcept
+    {
+        const Mask rising = t < dt, falling = t > 1.0 - dt;
+        if (! anyLane (rising | falling))
+            return Doubles {};
+        const Doubles x = t / dt, y = (t - 1.0) / dt;
+        return select (rising, 2.0 * x - x * x - 1.0, select (falling, y * y + 2.0 * y + 1.0, Doubles {}));
+    }
+
+    [[gnu::always_inline]] inline Doubles sawPulse (double* phases, const double* frequencies, double rate, double shape, double width) noexcept
+    {
+        const Doubles ratio = loadDoubles (frequencies) / rate;
+        const Doubles dt = select (ratio < 0.0000001, splat (0.0000001), select (0.45 < ratio, splat (0.45), ratio));
+        const Doubles t = loadDoubles (phases);
+        const Doubles step = blepResidual (t, dt);
+        const Doubles saw = (2.0 * t - 1.0) - step;
+        const Doubles shifted = select (t >= width, t - width, t - width + 1.0);
+        const Doubles pulse = select (t < width, splat (1.0), splat (-1.0)) + step - blepResidual (shifted, dt);
+        store (phases, wrap (t + dt));
+        return saw + (pulse - saw) * shape;
+    }
+
+    [[gnu::always_inline]] inline void oscillatorGroups (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+        {
+            const Doubles one = sawPulse (l.phase[0] + i, l.frequency[0] + i, rate, shape, width);
+            const Doubles two = sawPulse (l.phase[1] + i, l.frequency[1] + i, rate, shape, width);
+            store (l.input + i, __builtin_convertvector ((one + two) * 0.5, Floats));
+        }
+    }
+
+    [[gnu::always_inline]] inline Floats lerp (Floats a, Floats b, Floats x) noexcept { return a + (b - a) * x; }
+
+    [[gnu::always_inline]] inline Floats gather (const float* base, const int* offsets) noexcept
+    {
+        return Floats { base[offsets[0]], base[offsets[1]], base[offsets[2]], base[offsets[3]] };
+    }
+
+    struct WavetableRead
+    {
+        const float* tables;
+        int frameLength, family, frame;
+        float familyBlend, frameBlend;
+    };
+
+    // A blend of zero gives exactly its first operand: the second frame and family are read only
+    // when their blend is not zero (the same for every voice), the second level in every lane.
+    [[gnu::always_inline]] inline Floats readLevels (const VoiceLanes& l, int i, const float* table) noexcept
+    {
+        const Floats x = loadFloats (l.fraction + i);
+        const Floats a = lerp (gather (table, l.levelOffset[0] + i), gather (table + 1, l.levelOffset[0] + i), x);
+        const Floats b = lerp (gather (table, l.levelOffset[1] + i), gather (table + 1, l.levelOffset[1] + i), x);
+        const Floats blend = loadFloats (l.levelBlend + i);
+        return blend == 0.0f ? a : lerp (a, b, blend);
+    }
+
+    [[gnu::always_inline]] inline Floats readFrames (const VoiceLanes& l, int i, const WavetableRead& w, int family) noexcept
+    {
+        const float* set = w.tables + (family * 3 + w.frame) * w.frameLength;
+        const Floats a = readLevels (l, i, set);
+        return w.frameBlend == 0.0f ? a : lerp (a, readLevels (l, i, set + w.frameLength), Floats {} + w.frameBlend);
+    }
+
+    [[gnu::always_inline]] inline void wavetableGroups (VoiceLanes& l, int count, const WavetableRead& w) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+        {
+            const Floats a = readFrames (l, i, w, w.family);
+            store (l.input + i, w.familyBlend == 0.0f ? a : lerp (a, readFrames (l, i, w, w.family + 1), Floats {} + w.familyBlend));
+        }
+    }
+
+    [[gnu::always_inline]] inline void phaseGroups (double* phases, const double* steps, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const Doubles phase = loadDoubles (phases + i) + loadDoubles (steps + i);
+            store (phases + i, phase - select (phase >= 1.0, splat (1.0), Doubles {}));
+        }
+        for (; i < count; ++i)
+        {
+            const double phase = phases[i] + steps[i];
+            phases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
+        }
+    }
+
+    // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
+    [[gnu::always_inline]] inline Floats flush (Doubles s) noexcept
+    {
+        return __builtin_convertvector (select (s < 1e-20 && s > -1e-20, Doubles {}, s), Floats);
+    }
+    [[gnu::always_inline]] inline float flush (double s) noexcept { return (float) (std::abs (s) < 1e-20 ? 0.0 : s); }
+
+    // One step of the zero-delay-feedback filter: the new band and low integrator states, the
+    // low-pass value returned.
+    template <typename D, typename F>
+    [[gnu::always_inline]] inline D filterStep (D g, D x, double k, F& ic1State, F& ic2State) noexcept
+    {
+        const D ic1 = convert<D> (ic1State), ic2 = convert<D> (ic2State);
+        const D band = (ic1 + g * (x - ic2)) / (1.0 + g * (g + k));
+        const D low = ic2 + g * band;
+        ic1State = flush (2.0 * band - ic1);
+        ic2State = flush (2.0 * low - ic2);
+        return low;
+    }
+
+    [[gnu::always_inline]] inline void filterGroups (VoiceLanes& l, int count, double k) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+        {
+            Floats band = loadFloats (l.band + i), low = loadFloats (l.low + i);
+            const Doubles y = filterStep (loadDoubles (l.gain + i), convert<Doubles> (loadFloats (l.input + i)), k, band, low);
+            store (l.band + i, band);
+            store (l.low + i, low);
+            store (l.output + i, __builtin_convertvector (y, Floats));
+        }
+    }
+
+#if KYV_SINE_LANES
+    // The entry points of the wide code are kept out of interprocedural analysis: GCC 12 dropped a
+    // call to such a function (its stores unseen) when it was left to it.
+    [[gnu::target ("avx2"), gnu::noipa]] void oscillatorGroupsAvx2 (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
+    {
+        oscillatorGroups (l, count, rate, shape, width);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void wavetableGroupsAvx2 (VoiceLanes& l, int count, const WavetableRead& w) noexcept
+    {
+        wavetableGroups (l, count, w);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void phaseGroupsAvx2 (double* phases, const double* steps, int count) noexcept
+    {
+        phaseGroups (phases, steps, count);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
+#endif
+
+    // One voice's operators, the reference the lanes reproduce.
+    void runOperatorLanesScalar (OperatorLanes& l, int count, float feedbackAmount, float algorithm) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            float sum = 0.0f;
+            for (int half = 0; half < 2; ++half)
+            {
+                float angle[4];
+                for (int k = 0; k < 4; ++k)
+                    angle[k] = (float) (twoPi * l.phase[k][i]);
+
+                const float op4 = std::sin (angle[3] + l.feedback[i] * feedbackAmount);
+                l.feedback[i] = op4;
+                const float op3 = std::sin (angle[2] + op4 * l.index4[i]);
+                const float op2 = std::sin (angle[1] + op3 * l.index3[i]);
+                const float chain = std::sin (angle[0] + op2 * l.index2[i]);
+                float out = chain;
+                // With the parallel pairs fully off they would add exactly zero.
+                if (algorithm != 0.0f)
+                {
+                    const float parallel = (std::sin (angle[0] + std::sin (angle[1]) * l.index2[i]) + op3) / 2.0f;
+                    out = chain + (parallel - chain) * algorithm;
+                }
+                sum += out;
+
+                for (int k = 0; k < 4; ++k)
+                {
+                    const double phase = l.phase[k][i] + l.step[k][i];
+                    l.phase[k][i] = phase >= 1.0 ? phase - std::floor (phase) : phase;
+                }
+            }
+            l.out[i] = sum * 0.5f;
+        }
+    }
+
+#if KYV_SINE_LANES
+
+    // The library's single-precision sine for |x| < 120, four lanes: x reduced by the nearest
+    // multiple n of pi / 2, then the sine (n even) or cosine (n odd) polynomial in double precision,
+    // with the library's constants and its fused operations. The library negates x, or the cosine
+    // coefficients, in half of the quadrants; rounding to nearest is symmetric, so negating the
+    // result instead (where n & 2) gives the same bits. Lanes of 120 or more in magnitude, and
+    // infinities and NaNs, are marked in slow: the caller gives them to the library.
+    [[gnu::target ("avx2,fma")]] inline __m128 sine4 (__m128 y, int& slow) noexcept
+    {
+        const __m128i top = _mm_and_si128 (_mm_srli_epi32 (_mm_castps_si128 (y), 20), _mm_set1_epi32 (0x7ff));
+        slow = _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (top, _mm_set1_epi32 (0x42e))));
+        const __m128 tiny = _mm_castsi128_ps (_mm_cmplt_epi32 (top, _mm_set1_epi32 (0x398)));
+
+        const __m256d x = _mm256_cvtps_pd (y);
+        const __m256d r = _mm256_mul_pd (x, _mm256_set1_pd (0x1.45F306DC9C883p+23));
+        const __m128i n = _mm_srai_epi32 (_mm_add_epi32 (_mm256_cvttpd_epi32 (r), _mm_set1_epi32 (0x800000)), 24);
+        const __m256d reduced = _mm256_fnmadd_pd (_mm256_cvtepi32_pd (n), _mm256_set1_pd (0x1.921FB54442D18p0), x);
+        const __m256d x2 = _mm256_mul_pd (reduced, reduced);
+
+        // Sine polynomial: x + x^3 s1 + x^7 (s2 + x^2 s3).
+        const __m256d s23 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.994eb3774cf24p-13), _mm256_set1_pd (0x1.1107605230bc4p-7));
+        const __m256d x3 = _mm256_mul_pd (x2, reduced);
+        const __m256d x7 = _mm256_mul_pd (x2, x3);
+        const __m256d s1 = _mm256_fmadd_pd (x3, _mm256_set1_pd (-0x1.555545995a603p-3), reduced);
+        const __m256d sine = _mm256_fmadd_pd (s23, x7, s1);
+
+        // Cosine polynomial: c0 + x^2 c1 + x^4 c2 + x^6 (c3 + x^2 c4).
+        const __m256d x4 = _mm256_mul_pd (x2, x2);
+        const __m256d c01 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.ffffffd0c621cp-2), _mm256_set1_pd (1.0));
+        const __m256d c34 = _mm256_fmadd_pd (x2, _mm256_set1_pd (0x1.99343027bf8c3p-16), _mm256_set1_pd (-0x1.6c087e89a359dp-10));
+        const __m256d x6 = _mm256_mul_pd (x4, x2);
+        const __m256d c012 = _mm256_fmadd_pd (x4, _mm256_set1_pd (0x1.55553e1068f19p-5), c01);
+        const __m256d cosine = _mm256_fmadd_pd (c34, x6, c012);
+
+        const __m256d odd = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_cvtepi32_epi64 (n), 63));
+        const __m128 magnitude = _mm256_cvtpd_ps (_mm256_blendv_pd (sine, cosine, odd));
+        const __m128 sign = _mm_castsi128_ps (_mm_and_si128 (_mm_slli_epi32 (n, 30), _mm_set1_epi32 (INT32_MIN)));
+        return _mm_blendv_ps (_mm_xor_ps (magnitude, sign), y, tiny);
+    }
+
+    [[gnu::target ("avx2,fma")]] inline __m128 sine4Exact (__m128 y) noexcept
+    {
+        int slow = 0;
+        __m128 s = sine4 (y, slow);
+        if (slow != 0)
+        {
+            alignas (16) float in[4], out[4];
+            _mm_store_ps (in, y);
+            _mm_store_ps (out, s);
+            for (int k = 0; k < 4; ++k)
+                if ((slow >> k) & 1)
+                    out[k] = std::sin (in[k]);
+            s = _mm_load_ps (out);
+        }
+        return s;
+    }
+
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void sineLanesAvx2 (const float* x, float* out, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps (out + i, sine4Exact (_mm_loadu_ps (x + i)));
+        for (; i < count; i += 4)
+        {
+            alignas (16) float in[4] {}, result[4];
+            for (int k = 0; k < 4 && i + k < count; ++k)
+                in[k] = x[i + k];
+            _mm_store_ps (result, sine4Exact (_mm_load_ps (in)));
+            for (int k = 0; k < 4 && i + k < count; ++k)
+                out[i + k] = result[k];
+        }
+    }
+
+    [[gnu::target ("avx2,fma")]] inline __m128 angle (const double* phase) noexcept
+    {
+        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
+    }
+
+    // G groups of four voices side by side, each step of every group before the next step, so
+    // that the groups' chains of dependent sines overlap in the processor.
+    template <int G>
+    [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, float feedbackAmount, float algorithm) noexcept
+    {
+        const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
+        __m128 feedback[G], index2[G], index3[G], index4[G], sum[G];
+        for (int g = 0; g < G; ++g)
+        {
+            feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
+            index2[g] = _mm_loadu_ps (l.index2 + 4 * g);
+            index3[g] = _mm_loadu_ps (l.index3 + 4 * g);
+            index4[g] = _mm_loadu_ps (l.index4 + 4 * g);
+            sum[g] = _mm_setzero_ps();
+        }
+        for (int half = 0; half < 2; ++half)
+        {
+            __m128 angle1[G], angle2[G], op3[G], op2[G], chain[G];
+            for (int g = 0; g < G; ++g)
+            {
+                angle1[g] = angle (l.phase[0] + 4 * g);
+                angle2[g] = angle (l.phase[1] + 4 * g);
+                feedback[g] = sine4Exact (_mm_add_ps (angle (l.phase[3] + 4 * g), _mm_mul_ps (feedback[g], amount)));
+            }
+            for (int g = 0; g < G; ++g)
+                op3[g] = sine4Exact (_mm_add_ps (angle (l.phase[2] + 4 * g), _mm_mul_ps (feedback[g], index4[g])));
+            for (int g = 0; g < G; ++g)
+                op2[g] = sine4Exact (_mm_add_ps (angle2[g], _mm_mul_ps (op3[g], index3[g])));
+            for (int g = 0; g < G; ++g)
+                chain[g] = sine4Exact (_mm_add_ps (angle1[g], _mm_mul_ps (op2[g], index2[g])));
+            for (int g = 0; g < G; ++g)
+            {
+                __m128 out = chain[g];
+                if (algorithm != 0.0f)
+                {
+                    const __m128 pair = sine4Exact (_mm_add_ps (angle1[g], _mm_mul_ps (sine4Exact (angle2[g]), index2[g])));
+                    const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[g]), _mm_set1_ps (2.0f));
+                    out = _mm_add_ps (chain[g], _mm_mul_ps (_mm_sub_ps (parallel, chain[g]), blend));
+                }
+                sum[g] = _mm_add_ps (sum[g], out);
+            }
+
+            for (int k = 0; k < 4; ++k)
+                for (int g = 0; g < G; ++g)
+                {
+                    double* phases = l.phase[k] + 4 * g;
+                    const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                    const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
+                    _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
+                }
+        }
+        for (int g = 0; g < G; ++g)
+        {
+            _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
+            _mm_storeu_ps (l.out + 4 * g, _mm_mul_ps (sum[g], _mm_set1_ps (0.5f)));
+        }
+    }
+
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void runOperatorLanesAvx2 (OperatorLanes& l, int count, float feedbackAmount, float algorithm) noexcept
+    {
+        switch ((count + 3) / 4)
+        {
+            case 1: runOperatorGroups<1> (l, feedbackAmount, algorithm); break;
+            case 2: runOperatorGroups<2> (l, feedbackAmount, algorithm); break;
+            case 3: runOperatorGroups<3> (l, feedbackAmount, algorithm); break;
+            default: runOperatorGroups<4> (l, feedbackAmount, algorithm); break;
+        }
+    }
+#endif
+} // namespace
+
+bool sineLanesAvailable() noexcept
+{
+#if KYV_SINE_LANES
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+#else
+    return false;
+#endif
+}
+
+void sineLanes (const float* x, float* out, int count, bool available) noexcept
+{
+#if KYV_SINE_LANES
+    if (available)
+        return sineLanesAvx2 (x, out, count);
+#endif
+    for (int i = 0; i < count; ++i)
+        out[i] = std::sin (x[i]);
+}
+
+void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return oscillatorGroupsAvx2 (lanes, count, rate, shape, width);
+#endif
+    oscillatorGroups (lanes, count, rate, shape, width);
+}
+
+void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,
+                        int frame, float frameBlend, bool wide) noexcept
+{
+    const WavetableRead w { tables, tableLength * levels, family, frame, familyBlend, frameBlend };
+#if KYV_SINE_LANES
+    if (wide)
+        return wavetableGroupsAvx2 (lanes, count, w);
+#endif
+    wavetableGroups (lanes, count, w);
+}
+
+void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return phaseGroupsAvx2 (phases, steps, count);
+#endif
+    phaseGroups (phases, steps, count);
+}
+
+float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept
+{
+    return (float) filterStep (gain, (double) x, damping, band, low);
+}
+
+void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return filterGroupsAvx2 (lanes, count, damping);
+#endif
+    filterGroups (lanes, count, damping);
+}
+
+void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept
+{
+#if KYV_SINE_LANES
+    // One or two voices finish sooner one after the other: a lane's chain of sines is longer than
+    // the library's, and it pays off only when it carries three voices or more.
+    if (available && count > 2)
+        return runOperatorLanesAvx2 (lanes, count, feedbackAmount, algorithm);
+#endif
+    runOperatorLanesScalar (lanes, count, feedbackAmount, algorithm);
+}
+
+} // namespace kyvsuite

@@ -1,0 +1,133 @@
+// Voices computed side by side must give exactly what each voice gives alone: the lane sine
+// against the maths library over a spread of every float, and every instrument rendered in runs
+// with lanes, in runs without, and frame by frame, through chords, value changes and bends.
+#include "InstrumentDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <algorithm>
+#include <limits>
+
+using namespace kyvtest;
+
+namespace
+{
+uint32_t bitsOf (float x)
+{
+    uint32_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
+}
+
+float floatOf (uint32_t b)
+{
+    float x;
+    std::memcpy (&x, &b, sizeof x);
+    return x;
+}
+
+// Chords up to a full pool, held and released, under a sequence of value changes and bends, in
+// runs of 1 to 300 frames (or frame by frame).
+Stereo playScript (kyvsuite::InstrumentEngine& engine, const std::vector<std::vector<float>>& valueSets, bool frameByFrame = false)
+{
+    Stereo out;
+    float left[300], right[300];
+    int step = 0;
+    for (const auto& values : valueSets)
+        for (int chord = 0; chord < 6; ++chord, ++step)
+        {
+            const int notes = 1 + (step * 5) % 17;
+            for (int k = 0; k < notes; ++k)
+                engine.noteOn (engine.modelId == 61 ? 35 + (k * 7 + step) % 25 : 30 + (k * 5 + step * 3) % 70, 0.3f + 0.04f * (float) k);
+            engine.pitchBend = step % 3 == 0 ? 0.0 : 0.7 * (step % 5) - 1.5;
+            for (int block = 0; block < 20; ++block)
+            {
+                const int n = 1 + (block * 37 + step) % 300;
+                if (frameByFrame)
+                    for (int i = 0; i < n; ++i)
+                        engine.process (left[i], right[i], values.data());
+                else
+                    engine.processBlock (left, right, n, values.data());
+                out.left.insert (out.left.end(), left, left + n);
+                out.right.insert (out.right.end(), right, right + n);
+            }
+            for (int k = 0; k < notes; k += 2)
+                engine.noteOff (30 + (k * 5 + step * 3) % 70);
+        }
+    return out;
+}
+} // namespace
+
+TEST (InstrumentLanes, LaneSineIsTheLibrarySineOnASpreadOfEveryFloat)
+{
+    if (! kyvsuite::sineLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor";
+
+    // Every 251st bit pattern covers all exponents, both signs and the special values; the edges of
+    // the library's three argument ranges are added exactly.
+    std::vector<float> x;
+    for (uint64_t b = 0; b < (1ull << 32); b += 251)
+        x.push_back (floatOf ((uint32_t) b));
+    for (float edge : { 0x1p-12f, 0.7853981f, 0.78539819f, 119.99999f, 120.0f, 0x1p-126f, 0x1p-149f,
+                        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+        for (float sign : { 1.0f, -1.0f })
+            for (float y : { edge, std::nextafter (edge, 0.0f), std::nextafter (edge, 1e30f) })
+                x.push_back (sign * y);
+    // Near the multiples of pi / 2 the reduction cancels most of the argument: there the fused
+    // multiply-add of the library's reduction is seen in the result.
+    for (int k = -76; k <= 76; ++k)
+    {
+        const float centre = (float) (k * 1.5707963267948966);
+        for (int u = -300; u <= 300; ++u)
+            x.push_back (floatOf ((uint32_t) ((int64_t) bitsOf (centre) + u)));
+    }
+    x.resize ((x.size() + 15) / 16 * 16, 1.0f);
+
+    std::vector<float> lanes (x.size());
+    for (size_t i = 0; i < x.size(); i += 16)
+        kyvsuite::sineLanes (x.data() + i, lanes.data() + i, 16, true);
+    size_t mismatches = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (bitsOf (lanes[i]) != bitsOf (std::sin (x[i])) && ++mismatches <= 5)
+            ADD_FAILURE() << "sin (" << x[i] << ") lanes " << lanes[i] << " library " << std::sin (x[i]);
+    EXPECT_EQ (mismatches, 0u) << "of " << x.size();
+}
+
+size_t differingFrames (const Stereo& a, const Stereo& b)
+{
+    size_t differing = a.left.size() == b.left.size() ? 0 : std::max (a.left.size(), b.left.size());
+    for (size_t i = 0; i < std::min (a.left.size(), b.left.size()); ++i)
+        differing += bitsOf (a.left[i]) != bitsOf (b.left[i]) || bitsOf (a.right[i]) != bitsOf (b.right[i]);
+    return differing;
+}
+
+// Runs of frames (lanes, the LFO computed ahead) against the same script frame by frame without
+// lanes, for every instrument.
+TEST (InstrumentLanes, EveryInstrumentRendersTheSameInRunsWithLanesAsFrameByFrameWithout)
+{
+    for (int id = 55; id <= 62; ++id)
+    {
+        SCOPED_TRACE (id);
+        kyvsuite::ModelDescriptor d;
+        kyvsuite::fillInstrumentDescriptor (d, id);
+        // The defaults, then every value at a third and at the top of its range (for Operix this
+        // also turns the parallel pairs and the full feedback on).
+        std::vector<std::vector<float>> valueSets (3, instrumentValues (id));
+        for (int k = 0; k < d.count; ++k)
+        {
+            valueSets[1][(size_t) k] = d.params[k].minimum + (d.params[k].maximum - d.params[k].minimum) / 3.0f;
+            valueSets[2][(size_t) k] = k <= 4 ? d.params[k].defaultValue : d.params[k].maximum;
+        }
+
+        kyvsuite::InstrumentEngine lanes (id), single (id), frames (id);
+        single.wideLanes = frames.wideLanes = false;
+        for (auto* e : { &lanes, &single, &frames })
+            e->prepare (44100.0, 512);
+        const auto a = playScript (lanes, valueSets);
+        EXPECT_FALSE (allZero (a));
+        EXPECT_EQ (differingFrames (a, playScript (single, valueSets)), 0u) << "without lanes, of " << a.left.size() << " frames";
+        EXPECT_EQ (differingFrames (a, playScript (frames, valueSets, true)), 0u) << "frame by frame, of " << a.left.size() << " frames";
+    }
+}
