@@ -91,9 +91,21 @@ int InstrumentEngine::drumKindForNote (int note) noexcept
     return (note >= 35 && note <= 59) ? kinds[note - 35] : -1;
 }
 
+void InstrumentEngine::clearVoice (InstrumentVoice& v) noexcept
+{
+    v = InstrumentVoice {};
+    const int i = (int) (&v - voices);
+    auto& l = voiceLanes;
+    l.phase[0][i] = l.phase[1][i] = 0.5;
+    l.band[i] = l.low[i] = 0.0f;
+}
+
 void InstrumentEngine::startVoice (InstrumentVoice& v, int note, float velocity) noexcept
 {
     clearVoice (v);
+    // A voice's oscillators start at the phase of a fresh voice.
+    const int i = (int) (&v - voices);
+    voiceLanes.phase[0][i] = voiceLanes.phase[1][i] = 0.0;
     v.note = note;
     v.gate = true;
     v.stage = 1;
@@ -221,12 +233,6 @@ double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
 {
     const double f = frequencies[index] (pitch, [] (double x) { return 440.0 * std::pow (2.0, (x - 69.0) / 12.0); });
     return std::min (f, 0.44 * sampleRate);
-}
-
-void InstrumentEngine::storeFilterLane (InstrumentVoice& v, int lane) const noexcept
-{
-    v.filterBand = voiceLanes.band[lane];
-    v.filterLow = voiceLanes.low[lane];
 }
 
 float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept
@@ -359,20 +365,36 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
     }
 }
 
-void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+const InstrumentEngine::Placement& InstrumentEngine::placement (int index, float pan) noexcept
 {
-    s *= v.level * v.velocity;
-    v.age += samplePeriod;
     // The placement gains of place (), kept while the voice's position stays.
-    auto& gains = placements[&v - voices];
+    auto& gains = placements[index];
     if (! (pan == gains.pan))
     {
         gains.pan = pan;
         gains.left = std::sqrt ((1.0f - pan) * 0.5f);
         gains.right = std::sqrt ((1.0f + pan) * 0.5f);
     }
+    return gains;
+}
+
+void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+{
+    s *= v.level * v.velocity;
+    v.age += samplePeriod;
+    const auto& gains = placement ((int) (&v - voices), pan);
     left += s * gains.left;
     right += s * gains.right;
+}
+
+void InstrumentEngine::finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept
+{
+    auto& l = voiceLanes;
+    l.amplitude[index] = v.level * v.velocity;
+    v.age += samplePeriod;
+    const auto& gains = placement (index, pan);
+    l.gainLeft[index] = gains.left;
+    l.gainRight[index] = gains.right;
 }
 
 void InstrumentEngine::prepareSharedFrames (const float* p, int count) noexcept
@@ -475,14 +497,22 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         if (! advanceEnvelope (v, p))
             continue;
 
-        if (modelId == 55 || modelId == 57 || modelId == 58 || modelId == 59)
+        if (modelId == 55 || modelId == 58)
         {
+            // Lane index is this voice's, and holds its state from frame to frame.
+            float pan = 0.0f;
             if (modelId == 55)
-                loadPolyraLane (index, v, p, f, laneCount);
-            else if (modelId == 57)
+                pan = loadPolyraLane (index, v, p, f);
+            else
+                loadScanyraLane (index, v, p, f);
+            finishLaneVoice (index, v, pan);
+            laneCount = index + 1;
+            continue;
+        }
+        if (modelId == 57 || modelId == 59)
+        {
+            if (modelId == 57)
                 loadOperatorLane (v, p, f, laneCount);
-            else if (modelId == 58)
-                loadScanyraLane (index, v, p, f, laneCount);
             else
                 loadTinellaLane (v, p, f, laneCount);
             laneVoices[laneCount++] = index;
@@ -506,21 +536,22 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         finishTinellaLanes (p, laneCount, outLeft, outRight);
     else if (laneCount > 0 && modelId != 57)
     {
+        // Lanes up to the last sounding voice run; the sums take the sounding ones in voice order.
         auto& lanes = voiceLanes;
         if (modelId == 55)
-            runOscillatorLanes (lanes, laneCount, rate, p[5], p[7], wideLanes);
+        {
+            const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
+            runOscillatorLanes (lanes, laneCount, Oscillators { rate, frameShared, detune, p[5], p[7] }, wideLanes);
+        }
         else
             runScanyraTables (p, laneCount);
         runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
-        for (int j = 0; j < laneCount; ++j)
-        {
-            auto& v = voices[laneVoices[j]];
-            if (modelId == 55)
-                for (int k = 0; k < 2; ++k)
-                    v.phases[k] = lanes.phase[k][j];
-            storeFilterLane (v, j);
-            finishVoice (v, lanes.output[j], modelId == 55 ? lanePans[j] : 0.0f, outLeft, outRight);
-        }
+        for (int i = 0; i < laneCount; ++i)
+            if (! voices[i].isFree())
+            {
+                outLeft += lanes.left[i];
+                outRight += lanes.right[i];
+            }
     }
     else if (laneCount > 0)
     {

@@ -131,29 +131,24 @@ private:
         cutoff = cutoff < 10.0 ? 10.0 : (0.42 * sampleRate < cutoff ? 0.42 * sampleRate : cutoff);
         return filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
     }
-    // The voice's filter state and gain for its cutoff into a lane, and back after the lanes ran.
-    void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept
-    {
-        auto& l = voiceLanes;
-        l.gain[lane] = filterGain (index, cutoff);
-        l.input[lane] = x;
-        l.band[lane] = v.filterBand;
-        l.low[lane] = v.filterLow;
-    }
-    void storeFilterLane (InstrumentVoice& v, int lane) const noexcept;
     void buildWavetables() noexcept;
-    void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
+    // Also sets the voice's lane to a free voice's (filter at rest, oscillators mid-cycle).
+    void clearVoice (InstrumentVoice& v) noexcept;
     // The end of a voice's sample: envelope and velocity, age, placement.
     void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
+    // Polyra and Scanyra: the voice's amplitude, age and placement gains into its lane; its share
+    // of the sums is computed when the lanes run.
+    void finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept;
 
     // Voice sample and stereo position (-1 .. 1) of each model.
-    // Polyra and Scanyra fill the voice's lane; oscillators and filters then run for all voices.
-    void loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    // Polyra and Scanyra fill the voice's lane (lane index); oscillators and filters then run for all
+    // voices. Polyra returns the voice's position.
+    float loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f) noexcept;
     float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
     void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
-    void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
     void runScanyraTables (const float* p, int count) noexcept;
     // Tinella: the voice's mode angles and decays into its lane (its phases advance); then the
@@ -205,7 +200,7 @@ private:
         float pan = NAN, left = 0.0f, right = 0.0f;
     };
     Placement placements[numVoices];
-    float lanePans[numVoices] {};
+    const Placement& placement (int index, float pan) noexcept;
 };
 
 } // namespace kyvsuite

@@ -60,23 +60,16 @@ namespace
 
 } // namespace
 
-void InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept
+float InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f) noexcept
 {
-    const double vibrato = frameShared;
-    const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
-    auto& l = voiceLanes;
-    l.frequency[0][lane] = f * vibrato / detune;
-    l.frequency[1][lane] = f * vibrato * detune;
-    l.phase[0][lane] = v.phases[0];
-    l.phase[1][lane] = v.phases[1];
-
+    // The oscillators apply the frame's vibrato and detune when they run.
+    voiceLanes.frequency[index] = f;
     const double tracking = keyTrackOctaves[index] ((v.note - 60) * (double) p[11], [] (double x) { return x / 12.0; });
     const double octaves = tracking + (double) v.level * p[10];
     const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
+    voiceLanes.gain[index] = filterGain (index, cutoff);
     const double position = notePositions[index] (v.note % 7, [] (double x) { return x / 3.0 - 1.0; });
-    lanePans[lane] = (float) (position * p[14] * 0.7);
-    // The filter's input, the oscillators' mean, is written when the oscillators run.
-    loadFilterLane (index, v, 0.0f, cutoff, lane);
+    return (float) (position * p[14] * 0.7);
 }
 
 float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept
@@ -110,7 +103,7 @@ void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, dou
     l.index4[lane] = p[11] * m;
 }
 
-void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
+void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept
 {
     // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
     const double r = scanRatios[index] (f, [this] (double x) { return x * 128.0 / (0.45 * sampleRate); });
@@ -132,14 +125,14 @@ void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const flo
     const double position = v.phases[0] * tableSize;
     const int n = (int) position;
     auto& l = voiceLanes;
-    l.fraction[lane] = (float) (position - n);
-    l.levelOffset[0][lane] = levelA * (tableSize + 1) + n;
-    l.levelOffset[1][lane] = levelB * (tableSize + 1) + n;
-    l.levelBlend[lane] = levelBlend;
+    l.fraction[index] = (float) (position - n);
+    l.levelOffset[0][index] = levelA * (tableSize + 1) + n;
+    l.levelOffset[1][index] = levelB * (tableSize + 1) + n;
+    l.levelBlend[index] = levelBlend;
 
     v.phases[0] = wrap (v.phases[0] + scanIncrements[index] (f, [this] (double x) { return x / sampleRate; }));
     // The table sample, the filter's input, is read when the lanes run.
-    loadFilterLane (index, v, 0.0f, p[8], lane);
+    l.gain[index] = filterGain (index, p[8]);
 }
 
 void InstrumentEngine::buildWavetables() noexcept
