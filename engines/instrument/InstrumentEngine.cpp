@@ -229,7 +229,7 @@ void InstrumentEngine::sanitise (const float* values, float* p) const noexcept
     }
 }
 
-double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
+[[gnu::always_inline]] inline double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
 {
     const double f = frequencies[index] (pitch, [] (double x) { return 440.0 * std::pow (2.0, (x - 69.0) / 12.0); });
     return std::min (f, 0.44 * sampleRate);
@@ -240,7 +240,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
     return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
-bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept
+[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept
 {
     const double rate = sampleRate;
     const float sustain = p[3];
@@ -365,7 +365,7 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
     }
 }
 
-const InstrumentEngine::Placement& InstrumentEngine::placement (int index, float pan) noexcept
+[[gnu::always_inline]] inline const InstrumentEngine::Placement& InstrumentEngine::placement (int index, float pan) noexcept
 {
     // The placement gains of place (), kept while the voice's position stays.
     auto& gains = placements[index];
@@ -387,7 +387,7 @@ void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, floa
     right += s * gains.right;
 }
 
-void InstrumentEngine::finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept
+[[gnu::always_inline]] inline void InstrumentEngine::finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept
 {
     auto& l = voiceLanes;
     l.amplitude[index] = v.level * v.velocity;
