@@ -66,6 +66,7 @@ void InstrumentEngine::prepare (double rate, int) noexcept
         *m = Memo {};
     for (auto& m : filterGains)
         m = Memo {};
+    std::fill (std::begin (polyraTerms), std::end (polyraTerms), PolyraTerms {});
     for (auto* memos : { scanLevels, scanRatios, scanIncrements })
         std::fill (memos, memos + numVoices, Memo {});
 

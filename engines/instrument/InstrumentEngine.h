@@ -164,7 +164,16 @@ private:
     Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
     Memo scanLevels[numVoices], scanRatios[numVoices], scanIncrements[numVoices];
-    Memo keyTrackOctaves[numVoices], notePositions[numVoices]; // Polyra
+    // Polyra: each voice's filter gain and position, kept while the values they follow stay (the
+    // gain also follows the rate, and is computed afresh after a prepare).
+    struct PolyraTerms
+    {
+        int note = -1, placedNote = -1;
+        float tracking = NAN, level = NAN, envelope = NAN, cutoff = NAN, spread = NAN;
+        double gain = 0.0;
+        float pan = 0.0f;
+    };
+    PolyraTerms polyraTerms[numVoices];
     Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame

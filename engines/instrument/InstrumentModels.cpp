@@ -64,12 +64,28 @@ float InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, con
 {
     // The oscillators apply the frame's vibrato and detune when they run.
     voiceLanes.frequency[index] = f;
-    const double tracking = keyTrackOctaves[index] ((v.note - 60) * (double) p[11], [] (double x) { return x / 12.0; });
-    const double octaves = tracking + (double) v.level * p[10];
-    const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
-    voiceLanes.gain[index] = filterGain (index, cutoff);
-    const double position = notePositions[index] (v.note % 7, [] (double x) { return x / 3.0 - 1.0; });
-    return (float) (position * p[14] * 0.7);
+    auto& t = polyraTerms[index];
+    if (! (v.note == t.note && p[11] == t.tracking && v.level == t.level && p[10] == t.envelope && p[8] == t.cutoff))
+    {
+        t.note = v.note;
+        t.tracking = p[11];
+        t.level = v.level;
+        t.envelope = p[10];
+        t.cutoff = p[8];
+        const double tracking = (v.note - 60) * (double) p[11] / 12.0;
+        const double octaves = tracking + (double) v.level * p[10];
+        const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
+        t.gain = filterGain (index, cutoff);
+    }
+    voiceLanes.gain[index] = t.gain;
+    if (! (v.note == t.placedNote && p[14] == t.spread))
+    {
+        t.placedNote = v.note;
+        t.spread = p[14];
+        const double position = (double) (v.note % 7) / 3.0 - 1.0;
+        t.pan = (float) (position * p[14] * 0.7);
+    }
+    return t.pan;
 }
 
 float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept
