@@ -67,8 +67,7 @@ void InstrumentEngine::prepare (double rate, int) noexcept
     for (auto& m : filterGains)
         m = Memo {};
     std::fill (std::begin (polyraTerms), std::end (polyraTerms), PolyraTerms {});
-    for (auto* memos : { scanLevels, scanRatios, scanIncrements })
-        std::fill (memos, memos + numVoices, Memo {});
+    std::fill (std::begin (scanyraTerms), std::end (scanyraTerms), ScanyraTerms {});
 
     if (modelId == 58)
         buildWavetables();

@@ -163,7 +163,16 @@ private:
     // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.
     Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
-    Memo scanLevels[numVoices], scanRatios[numVoices], scanIncrements[numVoices];
+    // Scanyra: each voice's mip levels, their blend and its phase step, for the frequency and rate
+    // they were computed for (computed afresh after a prepare).
+    struct ScanyraTerms
+    {
+        double frequency = NAN;
+        int levelA = 1, levelB = 1;
+        float levelBlend = 0.0f;
+        double increment = 0.0;
+    };
+    ScanyraTerms scanyraTerms[numVoices];
     // Polyra: each voice's filter gain and position, kept while the values they follow stay (the
     // gain also follows the rate, and is computed afresh after a prepare).
     struct PolyraTerms

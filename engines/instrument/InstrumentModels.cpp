@@ -121,32 +121,38 @@ void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, dou
 
 void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept
 {
-    // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
-    const double r = scanRatios[index] (f, [this] (double x) { return x * 128.0 / (0.45 * sampleRate); });
-    int levelA = 1, levelB = 1;
-    float levelBlend = 0.0f;
-    if (r > 1.0)
+    auto& t = scanyraTerms[index];
+    if (! (f == t.frequency))
     {
-        const double lambda = scanLevels[index] (r, [] (double x) { return std::log2 (x) + 1.0; });
-        if (lambda > 7.0)
-            levelA = levelB = 7;
-        else
+        t.frequency = f;
+        // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
+        const double r = f * 128.0 / (0.45 * sampleRate);
+        t.levelA = t.levelB = 1;
+        t.levelBlend = 0.0f;
+        if (r > 1.0)
         {
-            levelA = (int) lambda;
-            levelB = std::min (levelA + 1, 7);
-            levelBlend = (float) (lambda - levelA);
+            const double lambda = std::log2 (r) + 1.0;
+            if (lambda > 7.0)
+                t.levelA = t.levelB = 7;
+            else
+            {
+                t.levelA = (int) lambda;
+                t.levelB = std::min (t.levelA + 1, 7);
+                t.levelBlend = (float) (lambda - t.levelA);
+            }
         }
+        t.increment = f / sampleRate;
     }
 
     const double position = v.phases[0] * tableSize;
     const int n = (int) position;
     auto& l = voiceLanes;
     l.fraction[index] = (float) (position - n);
-    l.levelOffset[0][index] = levelA * (tableSize + 1) + n;
-    l.levelOffset[1][index] = levelB * (tableSize + 1) + n;
-    l.levelBlend[index] = levelBlend;
+    l.levelOffset[0][index] = t.levelA * (tableSize + 1) + n;
+    l.levelOffset[1][index] = t.levelB * (tableSize + 1) + n;
+    l.levelBlend[index] = t.levelBlend;
 
-    v.phases[0] = wrap (v.phases[0] + scanIncrements[index] (f, [this] (double x) { return x / sampleRate; }));
+    v.phases[0] = wrap (v.phases[0] + t.increment);
     // The table sample, the filter's input, is read when the lanes run.
     l.gain[index] = filterGain (index, p[8]);
 }
