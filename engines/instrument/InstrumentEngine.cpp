@@ -453,6 +453,55 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
                        (float) (u - frame), wideLanes);
 }
 
+// The envelope, frequency and placement helpers are inlined into the voice loops: with the
+// oscillators and filters in lanes, this bookkeeping per voice and frame is much of the time.
+void InstrumentEngine::renderResidentLanes (const float* p, float& outLeft, float& outRight) noexcept
+{
+    int laneCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        const double f = voiceFrequency (index, v.pitch + pitchBend);
+        if (! advanceEnvelope (v, p))
+            continue;
+        // Lane index is this voice's, and holds its state from frame to frame.
+        float pan = 0.0f;
+        if (modelId == 55)
+            pan = loadPolyraLane (index, v, p, f);
+        else
+            loadScanyraLane (index, v, p, f);
+        finishLaneVoice (index, v, pan);
+        laneCount = index + 1;
+    }
+    outLeft = outRight = 0.0f;
+    if (laneCount == 0)
+        return;
+
+    // Lanes up to the last sounding voice run; the sums take the sounding ones in voice order.
+    auto& lanes = voiceLanes;
+    if (modelId == 55)
+    {
+        const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
+        runOscillatorLanes (lanes, laneCount, Oscillators { sampleRate, frameShared, detune, p[5], p[7] }, wideLanes);
+    }
+    else
+        runScanyraTables (p, laneCount);
+    runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
+    // Summed in locals: through the references every addition would wait for the one before in memory.
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int i = 0; i < laneCount; ++i)
+        if (! voices[i].isFree())
+        {
+            sumLeft += lanes.left[i];
+            sumRight += lanes.right[i];
+        }
+    outLeft = sumLeft;
+    outRight = sumRight;
+}
+
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
     const double rate = sampleRate;
@@ -470,89 +519,61 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
 
     float outLeft = 0.0f, outRight = 0.0f;
     int laneCount = 0;
-    for (int index = 0; index < numVoices; ++index)
-    {
-        auto& v = voices[index];
-        if (v.isFree())
-            continue;
-
-        if (modelId == 61)
+    if (modelId == 55 || modelId == 58)
+        renderResidentLanes (p, outLeft, outRight);
+    else
+        for (int index = 0; index < numVoices; ++index)
         {
-            const float velocity = v.velocity;
-            const float s = kitrix (v, p) * velocity;
-            if (! v.isFree())
-                v.age += samplePeriod;
-            place (s, 0.0f, outLeft, outRight);
-            continue;
-        }
+            auto& v = voices[index];
+            if (v.isFree())
+                continue;
 
-        if (! mono)
-            v.pitch = v.note;
-        else if (glide > 0.0)
-            v.pitch += (v.note - v.pitch) * glide;
-        else
-            v.pitch = v.note;
-        const double f = voiceFrequency (index, v.pitch + pitchBend);
+            if (modelId == 61)
+            {
+                const float velocity = v.velocity;
+                const float s = kitrix (v, p) * velocity;
+                if (! v.isFree())
+                    v.age += samplePeriod;
+                place (s, 0.0f, outLeft, outRight);
+                continue;
+            }
 
-        if (! advanceEnvelope (v, p))
-            continue;
+            if (! mono)
+                v.pitch = v.note;
+            else if (glide > 0.0)
+                v.pitch += (v.note - v.pitch) * glide;
+            else
+                v.pitch = v.note;
+            const double f = voiceFrequency (index, v.pitch + pitchBend);
 
-        if (modelId == 55 || modelId == 58)
-        {
-            // Lane index is this voice's, and holds its state from frame to frame.
+            if (! advanceEnvelope (v, p))
+                continue;
+
+            if (modelId == 57 || modelId == 59)
+            {
+                if (modelId == 57)
+                    loadOperatorLane (v, p, f, laneCount);
+                else
+                    loadTinellaLane (v, p, f, laneCount);
+                laneVoices[laneCount++] = index;
+                continue;
+            }
+
             float pan = 0.0f;
-            if (modelId == 55)
-                pan = loadPolyraLane (index, v, p, f);
-            else
-                loadScanyraLane (index, v, p, f);
-            finishLaneVoice (index, v, pan);
-            laneCount = index + 1;
-            continue;
+            float s = 0.0f;
+            switch (modelId)
+            {
+                case 56: s = leadwin (index, v, p, f); break;
+                case 60: s = drawbel (v, p); pan = organPan; break;
+                case 62: s = lowdrop (v, p, f); break;
+                default: break;
+            }
+            finishVoice (v, s, pan, outLeft, outRight);
         }
-        if (modelId == 57 || modelId == 59)
-        {
-            if (modelId == 57)
-                loadOperatorLane (v, p, f, laneCount);
-            else
-                loadTinellaLane (v, p, f, laneCount);
-            laneVoices[laneCount++] = index;
-            continue;
-        }
-
-        float pan = 0.0f;
-        float s = 0.0f;
-        switch (modelId)
-        {
-            case 56: s = leadwin (index, v, p, f); break;
-            case 60: s = drawbel (v, p); pan = organPan; break;
-            case 62: s = lowdrop (v, p, f); break;
-            default: break;
-        }
-        finishVoice (v, s, pan, outLeft, outRight);
-    }
 
     // The voices in lanes are placed afterwards, still in voice order.
     if (laneCount > 0 && modelId == 59)
         finishTinellaLanes (p, laneCount, outLeft, outRight);
-    else if (laneCount > 0 && modelId != 57)
-    {
-        // Lanes up to the last sounding voice run; the sums take the sounding ones in voice order.
-        auto& lanes = voiceLanes;
-        if (modelId == 55)
-        {
-            const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
-            runOscillatorLanes (lanes, laneCount, Oscillators { rate, frameShared, detune, p[5], p[7] }, wideLanes);
-        }
-        else
-            runScanyraTables (p, laneCount);
-        runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
-        for (int i = 0; i < laneCount; ++i)
-            if (! voices[i].isFree())
-            {
-                outLeft += lanes.left[i];
-                outRight += lanes.right[i];
-            }
-    }
     else if (laneCount > 0)
     {
         auto& lanes = operatorLanes;

@@ -116,6 +116,8 @@ private:
     // The values of one sample, limited to the catalogue ranges.
     void sanitise (const float* values, float* p) const noexcept;
     void renderFrame (float& left, float& right, const float* p, double shared) noexcept;
+    // Polyra's and Scanyra's voices, their state in lanes: writes their sums to out.
+    void renderResidentLanes (const float* p, float& outLeft, float& outRight) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
     void updateWheels() noexcept;
