@@ -455,7 +455,7 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
 
 // The envelope, frequency and placement helpers are inlined into the voice loops: with the
 // oscillators and filters in lanes, this bookkeeping per voice and frame is much of the time.
-void InstrumentEngine::renderResidentLanes (const float* p, float& outLeft, float& outRight) noexcept
+[[gnu::always_inline]] inline void InstrumentEngine::renderResidentLanes (const float* p, float& outLeft, float& outRight) noexcept
 {
     int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
