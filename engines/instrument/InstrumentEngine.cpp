@@ -341,7 +341,10 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
     float p[maxParameters];
     sanitise (values, p);
     prepareSharedFrames (p, 1);
-    renderFrame (left, right, p, sharedValues[0]);
+    if (modelId == 55 || modelId == 58)
+        renderResidentFrame (left, right, p, sharedValues[0]);
+    else
+        renderFrame (left, right, p, sharedValues[0]);
 }
 
 void InstrumentEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
@@ -361,7 +364,10 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
         const int count = std::min (sharedRun, numFrames - start);
         prepareSharedFrames (p, count);
         for (int i = 0; i < count; ++i)
-            renderFrame (left[start + i], right[start + i], p, sharedValues[i]);
+            if (modelId == 55 || modelId == 58)
+                renderResidentFrame (left[start + i], right[start + i], p, sharedValues[i]);
+            else
+                renderFrame (left[start + i], right[start + i], p, sharedValues[i]);
     }
 }
 
@@ -453,10 +459,19 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
                        (float) (u - frame), wideLanes);
 }
 
+[[gnu::always_inline]] inline void InstrumentEngine::writeFrame (float outLeft, float outRight, const float* p, float& left, float& right) noexcept
+{
+    const float gain = (float) outputGain (p[0], [] (double db) { return std::pow (10.0, db / 20.0); });
+    const float scale = isMono() ? 0.8f : 0.35f;
+    left = outLeft * gain * scale;
+    right = outRight * gain * scale;
+}
+
 // The envelope, frequency and placement helpers are inlined into the voice loops: with the
 // oscillators and filters in lanes, this bookkeeping per voice and frame is much of the time.
-[[gnu::always_inline]] inline void InstrumentEngine::renderResidentLanes (const float* p, float& outLeft, float& outRight) noexcept
+void InstrumentEngine::renderResidentFrame (float& left, float& right, const float* p, double shared) noexcept
 {
+    frameShared = shared;
     int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
@@ -476,9 +491,8 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
         finishLaneVoice (index, v, pan);
         laneCount = index + 1;
     }
-    outLeft = outRight = 0.0f;
     if (laneCount == 0)
-        return;
+        return writeFrame (0.0f, 0.0f, p, left, right);
 
     // Lanes up to the last sounding voice run; the sums take the sounding ones in voice order.
     auto& lanes = voiceLanes;
@@ -498,8 +512,7 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
             sumLeft += lanes.left[i];
             sumRight += lanes.right[i];
         }
-    outLeft = sumLeft;
-    outRight = sumRight;
+    writeFrame (sumLeft, sumRight, p, left, right);
 }
 
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
@@ -519,57 +532,54 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
 
     float outLeft = 0.0f, outRight = 0.0f;
     int laneCount = 0;
-    if (modelId == 55 || modelId == 58)
-        renderResidentLanes (p, outLeft, outRight);
-    else
-        for (int index = 0; index < numVoices; ++index)
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+
+        if (modelId == 61)
         {
-            auto& v = voices[index];
-            if (v.isFree())
-                continue;
-
-            if (modelId == 61)
-            {
-                const float velocity = v.velocity;
-                const float s = kitrix (v, p) * velocity;
-                if (! v.isFree())
-                    v.age += samplePeriod;
-                place (s, 0.0f, outLeft, outRight);
-                continue;
-            }
-
-            if (! mono)
-                v.pitch = v.note;
-            else if (glide > 0.0)
-                v.pitch += (v.note - v.pitch) * glide;
-            else
-                v.pitch = v.note;
-            const double f = voiceFrequency (index, v.pitch + pitchBend);
-
-            if (! advanceEnvelope (v, p))
-                continue;
-
-            if (modelId == 57 || modelId == 59)
-            {
-                if (modelId == 57)
-                    loadOperatorLane (v, p, f, laneCount);
-                else
-                    loadTinellaLane (v, p, f, laneCount);
-                laneVoices[laneCount++] = index;
-                continue;
-            }
-
-            float pan = 0.0f;
-            float s = 0.0f;
-            switch (modelId)
-            {
-                case 56: s = leadwin (index, v, p, f); break;
-                case 60: s = drawbel (v, p); pan = organPan; break;
-                case 62: s = lowdrop (v, p, f); break;
-                default: break;
-            }
-            finishVoice (v, s, pan, outLeft, outRight);
+            const float velocity = v.velocity;
+            const float s = kitrix (v, p) * velocity;
+            if (! v.isFree())
+                v.age += samplePeriod;
+            place (s, 0.0f, outLeft, outRight);
+            continue;
         }
+
+        if (! mono)
+            v.pitch = v.note;
+        else if (glide > 0.0)
+            v.pitch += (v.note - v.pitch) * glide;
+        else
+            v.pitch = v.note;
+        const double f = voiceFrequency (index, v.pitch + pitchBend);
+
+        if (! advanceEnvelope (v, p))
+            continue;
+
+        if (modelId == 57 || modelId == 59)
+        {
+            if (modelId == 57)
+                loadOperatorLane (v, p, f, laneCount);
+            else
+                loadTinellaLane (v, p, f, laneCount);
+            laneVoices[laneCount++] = index;
+            continue;
+        }
+
+        float pan = 0.0f;
+        float s = 0.0f;
+        switch (modelId)
+        {
+            case 56: s = leadwin (index, v, p, f); break;
+            case 60: s = drawbel (v, p); pan = organPan; break;
+            case 62: s = lowdrop (v, p, f); break;
+            default: break;
+        }
+        finishVoice (v, s, pan, outLeft, outRight);
+    }
 
     // The voices in lanes are placed afterwards, still in voice order.
     if (laneCount > 0 && modelId == 59)
@@ -598,10 +608,7 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         outRight = outputSmoothing[1];
     }
 
-    const float gain = (float) outputGain (p[0], [] (double db) { return std::pow (10.0, db / 20.0); });
-    const float scale = mono ? 0.8f : 0.35f;
-    left = outLeft * gain * scale;
-    right = outRight * gain * scale;
+    writeFrame (outLeft, outRight, p, left, right);
 }
 
 } // namespace kyvsuite

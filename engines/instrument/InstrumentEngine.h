@@ -116,8 +116,10 @@ private:
     // The values of one sample, limited to the catalogue ranges.
     void sanitise (const float* values, float* p) const noexcept;
     void renderFrame (float& left, float& right, const float* p, double shared) noexcept;
-    // Polyra's and Scanyra's voices, their state in lanes: writes their sums to out.
-    void renderResidentLanes (const float* p, float& outLeft, float& outRight) noexcept;
+    // Polyra's and Scanyra's frame: their voices keep their state in lanes.
+    void renderResidentFrame (float& left, float& right, const float* p, double shared) noexcept;
+    // The voices' sums through the output level.
+    void writeFrame (float outLeft, float outRight, const float* p, float& left, float& right) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
     void updateWheels() noexcept;
