@@ -229,7 +229,7 @@ void InstrumentEngine::sanitise (const float* values, float* p) const noexcept
     }
 }
 
-[[gnu::always_inline]] inline double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
+[[gnu::always_inline]] inline double InstrumentEngine::voiceFrequencyInline (int index, double pitch) noexcept
 {
     const double f = frequencies[index] (pitch, [] (double x) { return 440.0 * std::pow (2.0, (x - 69.0) / 12.0); });
     return std::min (f, 0.44 * sampleRate);
@@ -240,7 +240,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
     return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
-[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept
+[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept
 {
     const double rate = sampleRate;
     const float sustain = p[3];
@@ -276,6 +276,10 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
     }
     return true;
 }
+
+double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept { return voiceFrequencyInline (index, pitch); }
+
+bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p); }
 
 void InstrumentEngine::updateWheels() noexcept
 {
@@ -479,8 +483,8 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
         if (v.isFree())
             continue;
         v.pitch = v.note;
-        const double f = voiceFrequency (index, v.pitch + pitchBend);
-        if (! advanceEnvelope (v, p))
+        const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+        if (! advanceEnvelopeInline (v, p))
             continue;
         // Lane index is this voice's, and holds its state from frame to frame.
         float pan = 0.0f;

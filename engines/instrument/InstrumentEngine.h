@@ -127,6 +127,10 @@ private:
     bool advanceEnvelope (InstrumentVoice& v, const float* p) noexcept;
     // 440 Hz * 2^((pitch - 69) / 12), limited to 0.44 x rate.
     double voiceFrequency (int index, double pitch) noexcept;
+    // The same two inlined, for the loop of the voices in lanes (elsewhere the inlined code costs
+    // more than the calls).
+    bool advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept;
+    double voiceFrequencyInline (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
     // g = tan (pi x cutoff / rate), the cutoff limited to 10 Hz .. 0.42 x rate.
