@@ -10,6 +10,7 @@
 #include "shell/Processor.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -17,12 +18,16 @@ namespace
 using namespace kyvsuite;
 
 // The editor of a model (model 14 unless given) at a window width given by the benchmark
-// argument, and an image of the window's size to paint into.
+// argument, and an image of the window's size to paint into. On a display with a scale other
+// than 1 the image has the display's pixels and the window is painted scaled into it, as the
+// window's peer does.
 struct SizedEditor
 {
-    explicit SizedEditor (int windowWidth, int modelId = 14)
+    explicit SizedEditor (int windowWidth, int modelId = 14, float displayScale = 1.0f)
         : processor (modelId), width (windowWidth), height ((int) ((double) windowWidth * editor.getDesignHeight() / 1100.0)),
-          target (juce::Image::RGB, width, height, true, juce::SoftwareImageType())
+          scale (displayScale),
+          target (juce::Image::RGB, (int) std::ceil ((float) width * scale), (int) std::ceil ((float) height * scale), true,
+                  juce::SoftwareImageType())
     {
         editor.setSize (width, height);
     }
@@ -30,6 +35,7 @@ struct SizedEditor
     Processor processor;
     Editor editor { processor };
     int width, height;
+    float scale;
     juce::Image target;
 };
 
@@ -39,6 +45,8 @@ void repaintLoop (benchmark::State& state, SizedEditor& e)
     for (auto _ : state)
     {
         juce::Graphics g (e.target);
+        if (e.scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (e.scale));
         e.editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
     }
@@ -66,6 +74,20 @@ void repaintModel (benchmark::State& state, int windowWidth)
 // instruments with many controls.
 void fullRepaintIllustrated (benchmark::State& state) { repaintModel (state, 1100); }
 BENCHMARK (fullRepaintIllustrated)->Arg (44)->Arg (33)->Arg (52)->Arg (61)->Arg (60)->Arg (57)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// Model 14 and the busiest panels at design size on a display scaled by the second argument in
+// percent (a scaled desktop or a host that scales the window).
+void fullRepaintScaledDisplay (benchmark::State& state)
+{
+    const int id = (int) state.range (0);
+    SizedEditor e (1100, id, (float) state.range (1) / 100.0f);
+    repaintLoop (state, e);
+    state.SetLabel ("model " + std::to_string (id) + " at " + std::to_string (state.range (1)) + " %, "
+                    + std::to_string (e.target.getWidth()) + " x " + std::to_string (e.target.getHeight()) + " pixels");
+}
+BENCHMARK (fullRepaintScaledDisplay)
+    ->ArgsProduct ({ { 14, 44, 57, 60 }, { 100, 125, 150, 200 } })
+    ->Unit (benchmark::kMillisecond);
 
 // Every catalogue model at its design size, by model id.
 void fullRepaintEveryModel (benchmark::State& state) { repaintModel (state, 1100); }
