@@ -11,11 +11,46 @@
 #include "PanelLayout.h"
 #include "PanelPainter.h"
 
+#include <cmath>
+#include <optional>
+
 namespace kyvsuite
 {
 
 namespace
 {
+// The software renderer keeps its transform in a protected member. A class derived from it may
+// name that member, and the pointer to it reads it from any renderer; nothing is instantiated.
+struct SoftwareRendererTransform : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static const juce::RenderingHelpers::TranslationOrTransform& of (const juce::LowLevelGraphicsSoftwareRenderer& r)
+    {
+        return (r.*&SoftwareRendererTransform::stack)->transform;
+    }
+};
+
+// How the context maps the window's units onto its pixels, as a scale, when that map is a scale
+// along the axes followed by a shift by whole pixels; the window's image made under this scale
+// then lands on the context's pixels one to one. Anything else (rotated, mirrored, shifted by a
+// fraction of a pixel, or a renderer whose transform cannot be read that scales) gives nothing.
+std::optional<juce::AffineTransform> pixelGridScale (juce::Graphics& g)
+{
+    auto& context = g.getInternalContext();
+    const auto* software = dynamic_cast<const juce::LowLevelGraphicsSoftwareRenderer*> (&context);
+    if (software == nullptr)
+        return context.getPhysicalPixelScaleFactor() == 1.0f ? std::optional<juce::AffineTransform> (juce::AffineTransform())
+                                                             : std::nullopt;
+    const auto& transform = SoftwareRendererTransform::of (*software);
+    if (transform.isOnlyTranslated)
+        return juce::AffineTransform();
+    const auto& m = transform.complexTransform;
+    const bool alongTheAxes = m.mat01 == 0.0f && m.mat10 == 0.0f && m.mat00 > 0.0f && m.mat11 > 0.0f;
+    const bool wholePixels = m.mat02 == std::round (m.mat02) && m.mat12 == std::round (m.mat12);
+    if (! alongTheAxes || ! wholePixels)
+        return std::nullopt;
+    return juce::AffineTransform::scale (m.mat00, m.mat11);
+}
+
 // Parameters drawn as faders; every other parameter is a knob.
 bool isFader (int modelId, int index) noexcept
 {
@@ -163,18 +198,22 @@ Editor::~Editor()
 void Editor::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    // The chrome image holds the window's own pixels; on a display that scales them it would
-    // blur what is otherwise drawn sharp, so there everything is painted as vectors again.
-    const bool fromImage = chromeImageEnabled && ! getLocalBounds().isEmpty()
-                           && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
-    if (fromImage && ! chromeImage.isValid())
-        paintChromeImage();
+    // The chrome image is made at the resolution of the pixels it is drawn onto, so on a scaled
+    // display it is as sharp as painting every layer; where those pixels do not line up with a
+    // scaled window, everything is painted as vectors again.
+    const auto grid = chromeImageEnabled && ! getLocalBounds().isEmpty() ? pixelGridScale (g) : std::nullopt;
+    const bool fromImage = grid.has_value();
+    if (fromImage && (! chromeImage.isValid() || *grid != chromeImageScale))
+        paintChromeImage (*grid);
     // The sliders are painted right after this, in the same pass.
     look.setBodiesPaintedBehind (fromImage);
 
     const int id = processorRef.modelId;
     const auto& descriptor = processorRef.descriptor;
-    g.drawImageAt (fromImage ? chromeImage : windowPanelImage, 0, 0);
+    if (fromImage)
+        g.drawImageTransformed (chromeImage, grid->inverted());
+    else
+        g.drawImageAt (windowPanelImage, 0, 0);
     g.addTransform (designToWindow());
     if (! fromImage)
         paintPanelChrome (g, id, descriptor, designHeight);
@@ -192,10 +231,18 @@ void Editor::setChromeImageEnabled (bool enabled)
     repaint();
 }
 
-void Editor::paintChromeImage()
+void Editor::paintChromeImage (const juce::AffineTransform& toPixels)
 {
-    chromeImage = windowPanelImage.createCopy();
+    // The window's extent in pixels, a partly covered last row or column included.
+    const auto extent = getLocalBounds().toFloat().transformedBy (toPixels);
+    chromeImage = juce::Image (windowPanelImage.getFormat(), (int) std::ceil (extent.getWidth() - 0.001f),
+                               (int) std::ceil (extent.getHeight() - 0.001f), true);
+    chromeImageScale = toPixels;
+    // Everything below goes through the same transforms, in the same order, as when the window
+    // paints it straight onto a context that scales it, so the pixels are the same.
     juce::Graphics g (chromeImage);
+    g.addTransform (toPixels);
+    g.drawImageAt (windowPanelImage, 0, 0);
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (designToWindow());
