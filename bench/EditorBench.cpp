@@ -39,15 +39,21 @@ struct SizedEditor
     juce::Image target;
 };
 
-// Paints the whole window, children included, once per iteration.
+// Paints the whole window, children included, into the target.
+void paintWindow (SizedEditor& e)
+{
+    juce::Graphics g (e.target);
+    if (e.scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (e.scale));
+    e.editor.paintEntireComponent (g, true);
+}
+
+// Paints the whole window once per iteration.
 void repaintLoop (benchmark::State& state, SizedEditor& e)
 {
     for (auto _ : state)
     {
-        juce::Graphics g (e.target);
-        if (e.scale != 1.0f)
-            g.addTransform (juce::AffineTransform::scale (e.scale));
-        e.editor.paintEntireComponent (g, true);
+        paintWindow (e);
         benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
     }
 }
@@ -99,20 +105,32 @@ BENCHMARK (fullRepaintLargestWindow)->Arg (14)->Arg (44)->Arg (57)->Arg (60)->Ar
 
 // One step of dragging the window's size and the repaint that follows: the background resampled,
 // the controls placed, the chrome and the control bodies painted into the window's image again.
-void resizeStep (benchmark::State& state)
+void resizeLoop (benchmark::State& state, SizedEditor& e)
 {
-    const int id = (int) state.range (0);
-    SizedEditor e (1100, id);
     int step = 0;
     for (auto _ : state)
     {
         const int width = 1100 - (++step % 2) * 10;
         e.editor.setSize (width, (int) ((double) width * e.editor.getDesignHeight() / 1100.0));
-        juce::Graphics g (e.target);
-        e.editor.paintEntireComponent (g, true);
+        paintWindow (e);
     }
 }
+
+void resizeStep (benchmark::State& state)
+{
+    SizedEditor e (1100, (int) state.range (0));
+    resizeLoop (state, e);
+}
 BENCHMARK (resizeStep)->Arg (14)->Arg (57)->Arg (60)->Unit (benchmark::kMillisecond);
+
+// The same on a display scaled by the second argument in percent, where the window's image has
+// the display's pixels.
+void resizeStepScaledDisplay (benchmark::State& state)
+{
+    SizedEditor e (1100, (int) state.range (0), (float) state.range (1) / 100.0f);
+    resizeLoop (state, e);
+}
+BENCHMARK (resizeStepScaledDisplay)->Args ({ 14, 200 })->Args ({ 60, 150 })->Args ({ 60, 200 })->Unit (benchmark::kMillisecond);
 
 // The background and chrome alone (no child controls), by window width and model.
 void panelOnly (benchmark::State& state)
