@@ -6,7 +6,6 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kyvsuite
@@ -49,8 +48,11 @@ public:
 
     // Whether paint draws the window's unchanging layer from the image made once per size and
     // display scale (the default) or paints every layer on every frame. Both give the same
-    // pixels; the second is what the editor does by itself where the display's pixels do not
-    // line up with the window's scaled units (rotated, or shifted by a fraction of a pixel).
+    // pixels, but for one level of a colour channel where a scale puts the edges of an opaque
+    // child (the keyboard) between pixels: painting every layer then clips the window's painting
+    // around the child with anti-aliased edges, and the framework's clip weights each anti-aliased
+    // pixel by 255/256. The second is what the editor does by itself where the display's pixels
+    // do not line up with the window's scaled units (rotated, or shifted by a fraction of a pixel).
     void setChromeImageEnabled (bool enabled);
     // The pixels of that image; empty until a paint has made it.
     juce::Rectangle<int> getChromeImageBounds() const noexcept { return chromeImage.getBounds(); }
