@@ -51,6 +51,27 @@ std::optional<juce::AffineTransform> pixelGridScale (juce::Graphics& g)
     return juce::AffineTransform::scale (m.mat00, m.mat11);
 }
 
+// The parts of `c` that its opaque children cover, in the order the framework finds them to leave
+// them out of the clip before it paints `c`: last child first, looking into children that are not
+// opaque themselves.
+void addOpaqueChildAreas (const juce::Component& c, juce::Rectangle<int> area, juce::Point<int> offset,
+                          std::vector<juce::Rectangle<int>>& found)
+{
+    for (int i = c.getNumChildComponents(); --i >= 0;)
+    {
+        const auto& child = *c.getChildComponent (i);
+        if (! child.isVisible() || child.isTransformed())
+            continue;
+        const auto covered = area.getIntersection (child.getBounds());
+        if (covered.isEmpty())
+            continue;
+        if (child.isOpaque() && child.getAlpha() == 1.0f)
+            found.push_back (covered + offset);
+        else
+            addOpaqueChildAreas (child, covered - child.getPosition(), offset + child.getPosition(), found);
+    }
+}
+
 // Parameters drawn as faders; every other parameter is a knob.
 bool isFader (int modelId, int index) noexcept
 {
@@ -203,8 +224,16 @@ void Editor::paint (juce::Graphics& g)
     // scaled window, everything is painted as vectors again.
     const auto grid = chromeImageEnabled && ! getLocalBounds().isEmpty() ? pixelGridScale (g) : std::nullopt;
     const bool fromImage = grid.has_value();
-    if (fromImage && (! chromeImage.isValid() || *grid != chromeImageScale))
-        paintChromeImage (*grid);
+    if (fromImage)
+    {
+        std::vector<juce::Rectangle<int>> holes;
+        addOpaqueChildAreas (*this, getLocalBounds(), {}, holes);
+        if (! chromeImage.isValid() || *grid != chromeImageScale || holes != chromeImageHoles)
+        {
+            chromeImageHoles = std::move (holes);
+            paintChromeImage (*grid);
+        }
+    }
     // The sliders are painted right after this, in the same pass.
     look.setBodiesPaintedBehind (fromImage);
 
@@ -238,10 +267,15 @@ void Editor::paintChromeImage (const juce::AffineTransform& toPixels)
     chromeImage = juce::Image (windowPanelImage.getFormat(), (int) std::ceil (extent.getWidth() - 0.001f),
                                (int) std::ceil (extent.getHeight() - 0.001f), true);
     chromeImageScale = toPixels;
-    // Everything below goes through the same transforms, in the same order, as when the window
-    // paints it straight onto a context that scales it, so the pixels are the same.
+    // Everything below goes through the same transforms and clip, in the same order, as when the
+    // window paints it straight onto a context that scales it, so the pixels are the same. The
+    // clip leaves out what opaque children cover, as the framework's does: where a scale puts
+    // their edges between pixels that clip is anti-aliased, and an anti-aliased clip weights
+    // every anti-aliased pixel painted through it by 255/256.
     juce::Graphics g (chromeImage);
     g.addTransform (toPixels);
+    for (const auto& hole : chromeImageHoles)
+        g.excludeClipRegion (hole);
     g.drawImageAt (windowPanelImage, 0, 0);
     {
         juce::Graphics::ScopedSaveState saved (g);

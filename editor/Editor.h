@@ -48,11 +48,8 @@ public:
 
     // Whether paint draws the window's unchanging layer from the image made once per size and
     // display scale (the default) or paints every layer on every frame. Both give the same
-    // pixels, but for one level of a colour channel where a scale puts the edges of an opaque
-    // child (the keyboard) between pixels: painting every layer then clips the window's painting
-    // around the child with anti-aliased edges, and the framework's clip weights each anti-aliased
-    // pixel by 255/256. The second is what the editor does by itself where the display's pixels
-    // do not line up with the window's scaled units (rotated, or shifted by a fraction of a pixel).
+    // pixels; the second is what the editor does by itself where the display's pixels do not
+    // line up with the window's scaled units (rotated, or shifted by a fraction of a pixel).
     void setChromeImageEnabled (bool enabled);
     // The pixels of that image; empty until a paint has made it.
     juce::Rectangle<int> getChromeImageBounds() const noexcept { return chromeImage.getBounds(); }
@@ -99,6 +96,9 @@ private:
     // size scaled by chromeImageScale, and made again when that scale changes.
     juce::Image chromeImage;
     juce::AffineTransform chromeImageScale;
+    // The areas of opaque children (the keyboard) left out of the image's clip; made again when
+    // they change.
+    std::vector<juce::Rectangle<int>> chromeImageHoles;
     bool chromeImageEnabled = true;
     float smoothedReduction = 0.0f;
     int designHeight = 0;

@@ -296,14 +296,6 @@ int displayDiffersFromPlainPainting (kyvsuite::Editor& editor, float scale, juce
     return kyvtest::differingPixels (fromImage, plain, fromImage.getBounds(), tolerance);
 }
 
-// Painting every layer at a scale that puts the edges of an opaque child (the keyboard) between
-// pixels clips the window's own painting with a hole whose edges are anti-aliased; the framework
-// then weights every anti-aliased pixel of the window by 255/256, one level darker than the image,
-// which is painted without the hole.
-int toleranceAt (const kyvsuite::Editor& editor, float scale)
-{
-    return editor.getKeyboard() != nullptr && scale != std::round (scale) ? 1 : 0;
-}
 } // namespace
 
 TEST (PanelRender, ScaledDisplaysPaintEveryLayerSharp)
@@ -318,12 +310,19 @@ TEST (PanelRender, ScaledDisplaysPaintEveryLayerSharp)
         feedMeters (editor, f.processor);
         for (const float scale : { 2.0f, 1.25f, 1.5f, 1.0f, 2.0f })
         {
-            EXPECT_EQ (differsFromPlainPainting (editor, scale, toleranceAt (editor, scale)), 0) << "model " << id << " at " << scale;
+            EXPECT_EQ (differsFromPlainPainting (editor, scale), 0) << "model " << id << " at " << scale;
             EXPECT_EQ (editor.getChromeImageBounds(), editor.createComponentSnapshot (editor.getLocalBounds(), true, scale).getBounds())
                 << "model " << id << " at " << scale;
         }
         editor.setSize (1320, (int) (1.2 * editor.getDesignHeight()));
         EXPECT_EQ (differsFromPlainPainting (editor, 2.0f), 0) << "model " << id << " resized";
+        if (auto* keys = editor.getKeyboard()) // the image left a hole for it
+        {
+            EXPECT_EQ (differsFromPlainPainting (editor, 1.25f), 0) << "model " << id;
+            keys->setVisible (false);
+            EXPECT_EQ (differsFromPlainPainting (editor, 1.25f), 0) << "model " << id << " without its keyboard";
+            keys->setVisible (true);
+        }
     }
 }
 
@@ -348,7 +347,7 @@ TEST (PanelRender, ADisplayPeerShiftedByWholePixelsUsesTheImageAndByAFractionPai
             const auto where = "model " + std::to_string (id) + " at " + std::to_string (c.scale) + " shifted " + c.shift.toString().toStdString();
             // Painted straight onto the display, a shifted window's points are scaled and shifted in one
             // float sum, which may round them to another 1/256 of a pixel than scaling them alone.
-            const int tolerance = c.shift.isOrigin() ? toleranceAt (editor, c.scale) : 1;
+            const int tolerance = c.shift.isOrigin() ? 0 : 1;
             EXPECT_EQ (displayDiffersFromPlainPainting (editor, c.scale, c.shift, tolerance), 0) << where;
             EXPECT_EQ (editor.getChromeImageBounds().isEmpty(), ! c.fromImage) << where;
         }
