@@ -19,8 +19,10 @@ void ColourEngine::processSnarlet (Frame& f) noexcept
     };
     const float k = pole (poleC, static_cast<double> (p[2]));
 
+    float y[2];
+    shapePair (f.in, y, eachLane (curve));
     for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, onePole (postC[c], shape (c, f.in[c], curve), k));
+        f.wet[c] = dcBlock (c, onePole (postC[c], y[c], k));
 }
 
 // 28: two cascaded tanh stages, the inner one biased (the bias's own output taken away).
@@ -30,11 +32,24 @@ void ColourEngine::processFrizzel (Frame& f) noexcept
     const auto& d = drive (p[0]);
     const float bias = p[1];
     const float biasOut = offsetTanh (bias, [] (float b) { return tanh (3.0f * tanh (b)); });
-    const auto curve = [g = d.g, bias, biasOut] (float b) { return 0.55f * (tanh (3.0f * tanh (g * b + bias)) - biasOut); };
+    // 0.55 (tanh (3 tanh (g b + bias)) - biasOut)
+    const auto curve = [g = d.g, bias, biasOut] (float* v)
+    {
+        for (int i = 0; i < 8; ++i)
+            v[i] = g * v[i] + bias;
+        tanhLanes (v);
+        for (int i = 0; i < 8; ++i)
+            v[i] *= 3.0f;
+        tanhLanes (v);
+        for (int i = 0; i < 8; ++i)
+            v[i] = 0.55f * (v[i] - biasOut);
+    };
     const float k = pole (poleC, static_cast<double> (p[2]));
 
+    float y[2];
+    shapePair (f.in, y, curve);
     for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, onePole (postC[c], shape (c, f.in[c], curve), k));
+        f.wet[c] = dcBlock (c, onePole (postC[c], y[c], k));
 }
 
 // 29: triangle wavefolder: every value folds back into -1 .. 1.
@@ -50,8 +65,10 @@ void ColourEngine::processPlieron (Frame& f) noexcept
         return 0.63661975f * std::asin (std::sin (1.5707964f * c));
     };
 
+    float y[2];
+    shapePair (f.in, y, eachLane (curve));
     for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, shape (c, f.in[c], curve));
+        f.wet[c] = dcBlock (c, y[c]);
 }
 
 } // namespace kyvsuite

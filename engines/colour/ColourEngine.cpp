@@ -102,6 +102,113 @@ void ColourEngine::setImpulseResponse (const float* samples, size_t count)
     cabinet.setResponse (impulseResponse);
 }
 
+// The vector types below pass only between always-inlined functions, so the note that their
+// calling convention depends on the instruction set does not apply (GCC gives it at the end of the file).
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace
+{
+    using Doubles = double __attribute__ ((vector_size (32)));
+    using Floats = float __attribute__ ((vector_size (16)));
+    using Longs = int64_t __attribute__ ((vector_size (32)));
+    using Ints = int32_t __attribute__ ((vector_size (16)));
+
+    // The bits of 2^(j / 32), less j << 47, so that adding k << 47 for k = 32 n + j gives 2^(k / 32).
+    constexpr uint64_t powersOfTwo[32] {
+        0x3ff0000000000000ull, 0x3fefd9b0d3158574ull, 0x3fefb5586cf9890full, 0x3fef9301d0125b51ull,
+        0x3fef72b83c7d517bull, 0x3fef54873168b9aaull, 0x3fef387a6e756238ull, 0x3fef1e9df51fdee1ull,
+        0x3fef06fe0a31b715ull, 0x3feef1a7373aa9cbull, 0x3feedea64c123422ull, 0x3feece086061892dull,
+        0x3feebfdad5362a27ull, 0x3feeb42b569d4f82ull, 0x3feeab07dd485429ull, 0x3feea47eb03a5585ull,
+        0x3feea09e667f3bcdull, 0x3fee9f75e8ec5f74ull, 0x3feea11473eb0187ull, 0x3feea589994cce13ull,
+        0x3feeace5422aa0dbull, 0x3feeb737b0cdc5e5ull, 0x3feec49182a3f090ull, 0x3feed503b23e255dull,
+        0x3feee89f995ad3adull, 0x3feeff76f2fb5e47ull, 0x3fef199bdd85529cull, 0x3fef3720dcef9069ull,
+        0x3fef5818dcfba487ull, 0x3fef7c97337b9b5full, 0x3fefa4afa2a490daull, 0x3fefd0765b6e4540ull,
+    };
+
+    constexpr Doubles splat (double v) noexcept { return Doubles { v, v, v, v }; }
+
+    // e^z for |z| <= 40 to within about two units in the last place: z = k ln2 / 32 + r with
+    // |r| <= ln2 / 64, 2^(k / 32) from the table and the exponent, e^r by its series to r^6.
+    [[gnu::always_inline]] inline Doubles exponential (Doubles z) noexcept
+    {
+        const Doubles shift = splat (0x1.8p52); // adding it rounds to a whole number, kept in the low bits
+        Doubles kd = z * splat (0x1.71547652b82fep+5) + shift;
+        const Longs ki = (Longs) kd;
+        kd -= shift;
+        const Doubles r = (z - kd * splat (0x1.62e42fefa4000p-6)) - kd * splat (-0x1.8432a1b0e2634p-48);
+        const Longs index = ki & 31;
+        const Longs scaleBits = Longs { (int64_t) powersOfTwo[index[0]], (int64_t) powersOfTwo[index[1]],
+                                        (int64_t) powersOfTwo[index[2]], (int64_t) powersOfTwo[index[3]] }
+                                + (ki << 47);
+        const Doubles scale = (Doubles) scaleBits;
+        const Doubles p = r * (splat (1.0) + r * (splat (1.0 / 2.0) + r * (splat (1.0 / 6.0) + r * (splat (1.0 / 24.0) + r * (splat (1.0 / 120.0) + r * splat (1.0 / 720.0))))));
+        return scale + scale * p;
+    }
+
+    // Four tanh values; lanes whose result must be computed by the scalar tanh are set in the mask.
+    [[gnu::always_inline]] inline Floats tanhFour (Floats v, Ints& recompute) noexcept
+    {
+        const Doubles x = __builtin_convertvector (v, Doubles);
+        const Doubles x2 = x * x;
+        // The scalar tanh's series, in the same order.
+        const Doubles series = x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0 + x2 * (-1382.0 / 155925.0))))));
+        // Beyond |x| = 20 the result is +-1 exactly, as it is from the unclamped argument.
+        Doubles z = 2.0 * x;
+        z = z > 40.0 ? splat (40.0) : z;
+        z = z < -40.0 ? splat (-40.0) : z;
+        const Doubles exponentialForm = 1.0 - 2.0 / (exponential (z) + 1.0);
+        const Doubles magnitude = (Doubles) ((Longs) x & 0x7fffffffffffffffll);
+        const Doubles t = magnitude < 0.0625 ? series : exponentialForm;
+        // Where t and e^z's error could round to different floats, or the value is NaN.
+        const Floats up = __builtin_convertvector (t * (1.0 + 0x1p-44), Floats);
+        const Floats down = __builtin_convertvector (t * (1.0 - 0x1p-44), Floats);
+        recompute = (up != down) | (v != v);
+        return __builtin_convertvector (t, Floats);
+    }
+
+    [[gnu::always_inline]] inline void tanhEight (float* v) noexcept
+    {
+        Floats a, b;
+        __builtin_memcpy (&a, v, sizeof (a));
+        __builtin_memcpy (&b, v + 4, sizeof (b));
+        Ints redoA, redoB;
+        const Floats ta = tanhFour (a, redoA);
+        const Floats tb = tanhFour (b, redoB);
+        __builtin_memcpy (v, &ta, sizeof (ta));
+        __builtin_memcpy (v + 4, &tb, sizeof (tb));
+        const Ints redo = redoA | redoB;
+        if (redo[0] | redo[1] | redo[2] | redo[3]) [[unlikely]]
+            for (int i = 0; i < 4; ++i)
+            {
+                if (redoA[i])
+                    v[i] = ColourEngine::tanh (a[i]);
+                if (redoB[i])
+                    v[i + 4] = ColourEngine::tanh (b[i]);
+            }
+    }
+
+    void tanhEightPortable (float* v) noexcept { tanhEight (v); }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+    // Wider registers only: without fused multiply-adds, so every operation rounds as above.
+    [[gnu::target ("avx2")]] void tanhEightAvx2 (float* v) noexcept { tanhEight (v); }
+#endif
+
+    using TanhFunction = void (*) (float*) noexcept;
+    TanhFunction fastestTanh() noexcept
+    {
+#if defined(__GNUC__) && defined(__x86_64__)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports ("avx2"))
+            return tanhEightAvx2;
+#endif
+        return tanhEightPortable;
+    }
+    const TanhFunction tanhLanesFunction = fastestTanh();
+} // namespace
+
+void ColourEngine::tanhLanes (float* v) noexcept { tanhLanesFunction (v); }
+void ColourEngine::tanhLanesPortable (float* v) noexcept { tanhEightPortable (v); }
+
 std::vector<float> proceduralCabinetResponse (double sampleRate)
 {
     std::vector<float> taps (256);

@@ -181,29 +181,84 @@ public:
         return driveCache;
     }
 
-    // The four-times oversampled shaper of one channel: linear interpolation from the previous
-    // input, the model's curve per sub-sample, two one-poles at 0.42 x rate (at four times the
-    // rate), every fourth value kept.
+    // tanh() of eight values in place (both channels' four sub-samples): the very same floats,
+    // computed four or eight at a time. The vector exponential differs from std::exp in the last
+    // bits, so a lane whose double result lies too close to a rounding boundary of float is
+    // computed by tanh() again; every float argument has been checked to give tanh()'s result.
+    static void tanhLanes (float* v) noexcept;
+    // The same on the baseline instruction set (the tests hold both to tanh()).
+    static void tanhLanesPortable (float* v) noexcept;
+
+    // A curve applied to the eight shaper lanes one value at a time.
     template <typename Curve>
-    float shape (int channel, float x, const Curve& curve) noexcept
+    static auto eachLane (const Curve& curve) noexcept
     {
-        const float previous = shaperInput[channel];
-        const float step = x - previous;
-        const float k = shaperCoefficient;
-        // The four curve values do not depend on each other or on the filters: taken first, the
-        // processor overlaps their evaluation.
-        const float c[4] { curve (previous + step * 0.25f), curve (previous + step * 0.5f),
-                           curve (previous + step * 0.75f), curve (previous + step * 1.0f) };
-        float s1 = shaperStage1[channel], s2 = shaperStage2[channel];
-        for (float value : c)
+        return [&curve] (float* v)
         {
-            s1 = flushState (s1 + k * (value - s1));
-            s2 = flushState (s2 + k * (s1 - s2));
+            for (int i = 0; i < 8; ++i)
+                v[i] = curve (v[i]);
+        };
+    }
+
+    // (tanh (g b + bias) - biasTanh) / sqrt g, the curve of the biased tanh models.
+    static auto biasedTanh (const Drive& d, float bias, float biasTanh) noexcept
+    {
+        return [g = d.g, root = d.rootG, bias, biasTanh] (float* v)
+        {
+            for (int i = 0; i < 8; ++i)
+                v[i] = g * v[i] + bias;
+            tanhLanes (v);
+            for (int i = 0; i < 8; ++i)
+                v[i] = (v[i] - biasTanh) / root;
+        };
+    }
+
+    // tanh (g b scale) / divisor.
+    static auto scaledTanh (float g, float scale, float divisor) noexcept
+    {
+        return [g, scale, divisor] (float* v)
+        {
+            for (int i = 0; i < 8; ++i)
+                v[i] = g * v[i] * scale;
+            tanhLanes (v);
+            for (int i = 0; i < 8; ++i)
+                v[i] /= divisor;
+        };
+    }
+
+    // The four-times oversampled shaper of both channels: per channel, linear interpolation from
+    // the previous input, the model's curve per sub-sample, two one-poles at 0.42 x rate (at four
+    // times the rate), every fourth value kept. curveLanes maps the eight sub-sample values in
+    // place (channel c at 4c .. 4c + 3); the curve values depend neither on each other nor on the
+    // filters, so both channels' values are evaluated together.
+    template <typename CurveLanes>
+    void shapePair (const float x[2], float y[2], const CurveLanes& curveLanes) noexcept
+    {
+        float v[8];
+        for (int c = 0; c < 2; ++c)
+        {
+            const float previous = shaperInput[c];
+            const float step = x[c] - previous;
+            v[4 * c] = previous + step * 0.25f;
+            v[4 * c + 1] = previous + step * 0.5f;
+            v[4 * c + 2] = previous + step * 0.75f;
+            v[4 * c + 3] = previous + step * 1.0f;
         }
-        shaperStage1[channel] = s1;
-        shaperStage2[channel] = s2;
-        shaperInput[channel] = x;
-        return s2;
+        curveLanes (v);
+        const float k = shaperCoefficient;
+        for (int c = 0; c < 2; ++c)
+        {
+            float s1 = shaperStage1[c], s2 = shaperStage2[c];
+            for (int i = 4 * c; i < 4 * c + 4; ++i)
+            {
+                s1 = flushState (s1 + k * (v[i] - s1));
+                s2 = flushState (s2 + k * (s1 - s2));
+            }
+            shaperStage1[c] = s1;
+            shaperStage2[c] = s2;
+            shaperInput[c] = x[c];
+            y[c] = s2;
+        }
     }
 
     float dcBlock (int channel, float x) noexcept

@@ -18,22 +18,36 @@ void ColourEngine::preamp (Frame& f) noexcept
     const float lowPole = Id == 52 ? pole180 : pole120;
     const float presence = Id == 52 ? pole (poleC, static_cast<double> (5000.0f * p[4] + 4500.0f)) : 0.0f;
     const float inner = 0.4f * d.g;
-    const auto stages = [inner] (float b) { return 0.55f * tanh (1.5f * (tanh (2.0f * tanh (inner * b) + 0.08f) - 0.07982977f)); };
-    const auto plain = [g = d.g, root = d.rootG] (float b) { return tanh (g * b) / root; };
+    // 52: 0.55 tanh (1.5 (tanh (2 tanh (inner b) + 0.08) - 0.07982977)); 54: tanh (g b) / sqrt g.
+    const auto stages = [inner] (float* v)
+    {
+        for (int i = 0; i < 8; ++i)
+            v[i] *= inner;
+        tanhLanes (v);
+        for (int i = 0; i < 8; ++i)
+            v[i] = 2.0f * v[i] + 0.08f;
+        tanhLanes (v);
+        for (int i = 0; i < 8; ++i)
+            v[i] = 1.5f * (v[i] - 0.07982977f);
+        tanhLanes (v);
+        for (int i = 0; i < 8; ++i)
+            v[i] *= 0.55f;
+    };
 
+    float stack[2], y[2];
     for (int c = 0; c < 2; ++c)
     {
         const float x = f.in[c];
         const float l = onePole (preA[c], x, lowPole);
         const float m = onePole (preB[c], x, pole2200);
-        const float stack = low * l + mid * (m - l) + high * (x - m);
-        float y;
-        if constexpr (Id == 52)
-            y = onePole (postC[c], shape (c, stack, stages), presence);
-        else
-            y = shape (c, stack, plain);
-        f.wet[c] = dcBlock (c, y);
+        stack[c] = low * l + mid * (m - l) + high * (x - m);
     }
+    if constexpr (Id == 52)
+        shapePair (stack, y, stages);
+    else
+        shapePair (stack, y, scaledTanh (d.g, 1.0f, d.rootG));
+    for (int c = 0; c < 2; ++c)
+        f.wet[c] = dcBlock (c, Id == 52 ? onePole (postC[c], y[c], presence) : y[c]);
 }
 
 void ColourEngine::processStackel (Frame& f) noexcept { preamp<52> (f); }

@@ -38,15 +38,15 @@ void ColourEngine::processSpoolin (Frame& f) noexcept
     const auto& d = drive (p[0]);
     const float bias = 0.2f * p[2];
     const float biasTanh = offsetTanh (bias, [] (float b) { return tanh (b); });
-    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (tanh (g * b + bias) - biasTanh) / root; };
     const float k = pole (poleC, static_cast<double> (250.0f * p[1] + 7000.0f));
     const float trim = cachedGain (gainA, p[4]) - 1.0f;
 
+    float y[2];
+    shapePair (tape, y, biasedTanh (d, bias, biasTanh));
     for (int c = 0; c < 2; ++c)
     {
-        const float y = shape (c, tape[c], curve);
-        const float l = onePole (postC[c], y, k);
-        f.wet[c] = dcBlock (c, l + trim * (y - l));
+        const float l = onePole (postC[c], y[c], k);
+        f.wet[c] = dcBlock (c, l + trim * (y[c] - l));
     }
 }
 
@@ -57,16 +57,16 @@ void ColourEngine::processTapford (Frame& f) noexcept
     const auto& d = drive (p[0]);
     const float softness = p[3];
     const float divisor = softness * d.rootG;
-    const auto curve = [g = d.g, softness, divisor] (float b) { return tanh (g * b * softness) / divisor; };
     const float air = cachedGain (gainA, p[2]) - 1.0f;
     const float bump = cachedGain (gainB, p[1]) - 1.0f;
 
+    float y[2];
+    shapePair (f.in, y, scaledTanh (d.g, softness, divisor));
     for (int c = 0; c < 2; ++c)
     {
-        const float y = shape (c, f.in[c], curve);
-        const float z = onePole (preA[c], y, pole90);
-        const float l = onePole (postC[c], y, pole6500);
-        f.wet[c] = dcBlock (c, y + air * (y - l) + bump * z);
+        const float z = onePole (preA[c], y[c], pole90);
+        const float l = onePole (postC[c], y[c], pole6500);
+        f.wet[c] = dcBlock (c, y[c] + air * (y[c] - l) + bump * z);
     }
 }
 
@@ -79,13 +79,13 @@ void ColourEngine::processNimbrel (Frame& f) noexcept
 
     const auto& d = drive (p[0]);
     const float age = 1.0f + p[1];
-    const auto curve = [g = d.g, root = d.rootG, age] (float b) { return tanh (g * b * age) / root; };
     const float k = pole (poleC, static_cast<double> ((1.0f - 0.4f * p[1]) * p[4]));
 
+    float y[2];
+    shapePair (tape, y, scaledTanh (d.g, age, d.rootG));
     for (int c = 0; c < 2; ++c)
     {
-        const float y = shape (c, tape[c], curve);
-        const float l = onePole (postC[c], y, k);
+        const float l = onePole (postC[c], y[c], k);
         const float n = noise();
         f.wet[c] = dcBlock (c, l + n * p[2] * 0.003f);
     }
