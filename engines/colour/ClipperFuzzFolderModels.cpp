@@ -33,17 +33,8 @@ void ColourEngine::processFrizzel (Frame& f) noexcept
     const float bias = p[1];
     const float biasOut = offsetTanh (bias, [] (float b) { return tanh (3.0f * tanh (b)); });
     // 0.55 (tanh (3 tanh (g b + bias)) - biasOut)
-    const auto curve = [g = d.g, bias, biasOut] (float* v)
-    {
-        for (int i = 0; i < 8; ++i)
-            v[i] = g * v[i] + bias;
-        tanhLanes (v);
-        for (int i = 0; i < 8; ++i)
-            v[i] *= 3.0f;
-        tanhLanes (v);
-        for (int i = 0; i < 8; ++i)
-            v[i] = 0.55f * (v[i] - biasOut);
-    };
+    using S = LaneStep;
+    const auto curve = chainCurve ({ { { S::mulAdd, d.g, bias }, { S::mulMul, 3.0f, 1.0f }, { S::subMul, 0.55f, biasOut } }, 2 });
     const float k = pole (poleC, static_cast<double> (p[2]));
 
     float y[2];

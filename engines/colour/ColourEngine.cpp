@@ -140,8 +140,11 @@ namespace
                                         (int64_t) powersOfTwo[index[2]], (int64_t) powersOfTwo[index[3]] }
                                 + (ki << 47);
         const Doubles scale = (Doubles) scaleBits;
-        const Doubles p = r * (splat (1.0) + r * (splat (1.0 / 2.0) + r * (splat (1.0 / 6.0) + r * (splat (1.0 / 24.0) + r * (splat (1.0 / 120.0) + r * splat (1.0 / 720.0))))));
-        return scale + scale * p;
+        // e^r - 1 = r + r^2 (1/2 + r/6) + r^4 (1/24 + r/120 + r^2/720), in pairs: a shorter chain than Horner's.
+        const Doubles r2 = r * r;
+        const Doubles low = r + r2 * (splat (1.0 / 2.0) + r * splat (1.0 / 6.0));
+        const Doubles high = (splat (1.0 / 24.0) + r * splat (1.0 / 120.0)) + r2 * splat (1.0 / 720.0);
+        return scale + scale * (low + (r2 * r2) * high);
     }
 
     // Four tanh values; lanes whose result must be computed by the scalar tanh are set in the mask.
@@ -165,49 +168,77 @@ namespace
         return __builtin_convertvector (t, Floats);
     }
 
-    [[gnu::always_inline]] inline void tanhEight (float* v) noexcept
+    using Step = ColourEngine::LaneStep;
+
+    [[gnu::always_inline]] inline Floats applyStep (Floats v, const Step& s) noexcept
+    {
+        switch (s.kind)
+        {
+            case Step::mulAdd: return s.a * v + s.b;
+            case Step::mulMul: return s.a * v * s.b;
+            case Step::subMul: return s.a * (v - s.b);
+            case Step::subDiv: break;
+        }
+        return (v - s.b) / s.a;
+    }
+
+    // The chain on eight lanes held in registers from the first step to the last.
+    [[gnu::always_inline]] inline void chainEight (float* v, const ColourEngine::TanhChain& chain) noexcept
     {
         Floats a, b;
         __builtin_memcpy (&a, v, sizeof (a));
         __builtin_memcpy (&b, v + 4, sizeof (b));
-        Ints redoA, redoB;
-        const Floats ta = tanhFour (a, redoA);
-        const Floats tb = tanhFour (b, redoB);
-        __builtin_memcpy (v, &ta, sizeof (ta));
-        __builtin_memcpy (v + 4, &tb, sizeof (tb));
-        const Ints redo = redoA | redoB;
-        if (redo[0] | redo[1] | redo[2] | redo[3]) [[unlikely]]
-            for (int i = 0; i < 4; ++i)
-            {
-                if (redoA[i])
-                    v[i] = ColourEngine::tanh (a[i]);
-                if (redoB[i])
-                    v[i + 4] = ColourEngine::tanh (b[i]);
-            }
+        for (int s = 0; s < chain.stages; ++s)
+        {
+            a = applyStep (a, chain.steps[s]);
+            b = applyStep (b, chain.steps[s]);
+            Ints redoA, redoB;
+            Floats ta = tanhFour (a, redoA);
+            Floats tb = tanhFour (b, redoB);
+            const Ints redo = redoA | redoB;
+            if (redo[0] | redo[1] | redo[2] | redo[3]) [[unlikely]]
+                for (int i = 0; i < 4; ++i)
+                {
+                    if (redoA[i])
+                        ta[i] = ColourEngine::tanh (a[i]);
+                    if (redoB[i])
+                        tb[i] = ColourEngine::tanh (b[i]);
+                }
+            a = ta;
+            b = tb;
+        }
+        a = applyStep (a, chain.steps[chain.stages]);
+        b = applyStep (b, chain.steps[chain.stages]);
+        __builtin_memcpy (v, &a, sizeof (a));
+        __builtin_memcpy (v + 4, &b, sizeof (b));
     }
 
-    void tanhEightPortable (float* v) noexcept { tanhEight (v); }
+    void chainPortable (float* v, const ColourEngine::TanhChain& chain) noexcept { chainEight (v, chain); }
 
 #if defined(__GNUC__) && defined(__x86_64__)
     // Wider registers only: without fused multiply-adds, so every operation rounds as above.
-    [[gnu::target ("avx2")]] void tanhEightAvx2 (float* v) noexcept { tanhEight (v); }
+    [[gnu::target ("avx2")]] void chainAvx2 (float* v, const ColourEngine::TanhChain& chain) noexcept { chainEight (v, chain); }
 #endif
 
-    using TanhFunction = void (*) (float*) noexcept;
-    TanhFunction fastestTanh() noexcept
+    using ChainFunction = void (*) (float*, const ColourEngine::TanhChain&) noexcept;
+    ChainFunction fastestChain() noexcept
     {
 #if defined(__GNUC__) && defined(__x86_64__)
         __builtin_cpu_init();
         if (__builtin_cpu_supports ("avx2"))
-            return tanhEightAvx2;
+            return chainAvx2;
 #endif
-        return tanhEightPortable;
+        return chainPortable;
     }
-    const TanhFunction tanhLanesFunction = fastestTanh();
+    const ChainFunction chainFunction = fastestChain();
+
+    // A step that leaves every float as it is: 1 (v - 0).
+    constexpr ColourEngine::TanhChain plainTanh { { { Step::subMul, 1.0f, 0.0f }, { Step::subMul, 1.0f, 0.0f } }, 1 };
 } // namespace
 
-void ColourEngine::tanhLanes (float* v) noexcept { tanhLanesFunction (v); }
-void ColourEngine::tanhLanesPortable (float* v) noexcept { tanhEightPortable (v); }
+void ColourEngine::tanhChain (float* v, const TanhChain& chain) noexcept { chainFunction (v, chain); }
+void ColourEngine::tanhLanes (float* v) noexcept { chainFunction (v, plainTanh); }
+void ColourEngine::tanhLanesPortable (float* v) noexcept { chainPortable (v, plainTanh); }
 
 std::vector<float> proceduralCabinetResponse (double sampleRate)
 {

@@ -189,6 +189,26 @@ public:
     // The same on the baseline instruction set (the tests hold both to tanh()).
     static void tanhLanesPortable (float* v) noexcept;
 
+    // One float operation on every lane, in the order the curve's formula writes it:
+    // a v + b, a v b, a (v - b) or (v - b) / a.
+    struct LaneStep
+    {
+        enum Kind : uint8_t { mulAdd, mulMul, subMul, subDiv } kind;
+        float a, b;
+    };
+    // Curves made of tanh and single operations: on each of the stages, its step and then tanh;
+    // after the last, steps[stages]. tanhChain applies one to eight lanes in place.
+    struct TanhChain
+    {
+        LaneStep steps[4];
+        int stages;
+    };
+    static void tanhChain (float* v, const TanhChain& chain) noexcept;
+    static auto chainCurve (const TanhChain& chain) noexcept
+    {
+        return [chain] (float* v) { tanhChain (v, chain); };
+    }
+
     // A curve applied to the eight shaper lanes one value at a time.
     template <typename Curve>
     static auto eachLane (const Curve& curve) noexcept
@@ -203,27 +223,13 @@ public:
     // (tanh (g b + bias) - biasTanh) / sqrt g, the curve of the biased tanh models.
     static auto biasedTanh (const Drive& d, float bias, float biasTanh) noexcept
     {
-        return [g = d.g, root = d.rootG, bias, biasTanh] (float* v)
-        {
-            for (int i = 0; i < 8; ++i)
-                v[i] = g * v[i] + bias;
-            tanhLanes (v);
-            for (int i = 0; i < 8; ++i)
-                v[i] = (v[i] - biasTanh) / root;
-        };
+        return chainCurve ({ { { LaneStep::mulAdd, d.g, bias }, { LaneStep::subDiv, d.rootG, biasTanh } }, 1 });
     }
 
     // tanh (g b scale) / divisor.
     static auto scaledTanh (float g, float scale, float divisor) noexcept
     {
-        return [g, scale, divisor] (float* v)
-        {
-            for (int i = 0; i < 8; ++i)
-                v[i] = g * v[i] * scale;
-            tanhLanes (v);
-            for (int i = 0; i < 8; ++i)
-                v[i] /= divisor;
-        };
+        return chainCurve ({ { { LaneStep::mulMul, g, scale }, { LaneStep::subDiv, divisor, 0.0f } }, 1 });
     }
 
     // The four-times oversampled shaper of both channels: per channel, linear interpolation from

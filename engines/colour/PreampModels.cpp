@@ -19,20 +19,8 @@ void ColourEngine::preamp (Frame& f) noexcept
     const float presence = Id == 52 ? pole (poleC, static_cast<double> (5000.0f * p[4] + 4500.0f)) : 0.0f;
     const float inner = 0.4f * d.g;
     // 52: 0.55 tanh (1.5 (tanh (2 tanh (inner b) + 0.08) - 0.07982977)); 54: tanh (g b) / sqrt g.
-    const auto stages = [inner] (float* v)
-    {
-        for (int i = 0; i < 8; ++i)
-            v[i] *= inner;
-        tanhLanes (v);
-        for (int i = 0; i < 8; ++i)
-            v[i] = 2.0f * v[i] + 0.08f;
-        tanhLanes (v);
-        for (int i = 0; i < 8; ++i)
-            v[i] = 1.5f * (v[i] - 0.07982977f);
-        tanhLanes (v);
-        for (int i = 0; i < 8; ++i)
-            v[i] *= 0.55f;
-    };
+    using S = LaneStep;
+    const auto stages = chainCurve ({ { { S::mulMul, inner, 1.0f }, { S::mulAdd, 2.0f, 0.08f }, { S::subMul, 1.5f, 0.07982977f }, { S::mulMul, 0.55f, 1.0f } }, 3 });
 
     float stack[2], y[2];
     for (int c = 0; c < 2; ++c)
