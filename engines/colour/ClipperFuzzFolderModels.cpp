@@ -6,9 +6,9 @@ namespace kyvsuite
 {
 
 // 27: diode clipper: the positive half saturates towards 1, the negative towards -Symmetry.
-void ColourEngine::processSnarlet (Frame& f) noexcept
+void ColourEngine::processSnarlet (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const auto& d = drive (p[0]);
     const float symmetry = p[1];
     const auto curve = [g = d.g, root = d.rootG, symmetry] (float b)
@@ -19,16 +19,13 @@ void ColourEngine::processSnarlet (Frame& f) noexcept
     };
     const float k = pole (poleC, static_cast<double> (p[2]));
 
-    float y[2];
-    shapePair (f.in, y, eachLane (curve));
-    for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, onePole (postC[c], y[c], k));
+    shaperRun (f, count, inputAsIs, eachLane (curve), [&] (Frame& frame, const float* y) { lowPassedAndBlocked (frame, y, k); });
 }
 
 // 28: two cascaded tanh stages, the inner one biased (the bias's own output taken away).
-void ColourEngine::processFrizzel (Frame& f) noexcept
+void ColourEngine::processFrizzel (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const auto& d = drive (p[0]);
     const float bias = p[1];
     const float biasOut = offsetTanh (bias, [] (float b) { return tanh (3.0f * tanh (b)); });
@@ -37,16 +34,13 @@ void ColourEngine::processFrizzel (Frame& f) noexcept
     const auto curve = chainCurve ({ { { S::mulAdd, d.g, bias }, { S::mulMul, 3.0f, 1.0f }, { S::subMul, 0.55f, biasOut } }, 2 });
     const float k = pole (poleC, static_cast<double> (p[2]));
 
-    float y[2];
-    shapePair (f.in, y, curve);
-    for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, onePole (postC[c], y[c], k));
+    shaperRun (f, count, inputAsIs, curve, [&] (Frame& frame, const float* y) { lowPassedAndBlocked (frame, y, k); });
 }
 
 // 29: triangle wavefolder: every value folds back into -1 .. 1.
-void ColourEngine::processPlieron (Frame& f) noexcept
+void ColourEngine::processPlieron (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const float fold = p[0], symmetry = p[1], offset = p[2];
     const auto curve = [fold, symmetry, offset] (float b)
     {
@@ -56,10 +50,7 @@ void ColourEngine::processPlieron (Frame& f) noexcept
         return 0.63661975f * std::asin (std::sin (1.5707964f * c));
     };
 
-    float y[2];
-    shapePair (f.in, y, eachLane (curve));
-    for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, y[c]);
+    shaperRun (f, count, inputAsIs, eachLane (curve), [&] (Frame& frame, const float* y) { blocked (frame, y); });
 }
 
 } // namespace kyvsuite

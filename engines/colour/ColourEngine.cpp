@@ -182,45 +182,41 @@ namespace
         return (v - s.b) / s.a;
     }
 
-    // The chain on eight lanes held in registers from the first step to the last.
-    [[gnu::always_inline]] inline void chainEight (float* v, const ColourEngine::TanhChain& chain) noexcept
+    // The chain on count lanes, four at a time, stage by stage over all of them: the lanes'
+    // evaluations are independent, so the processor overlaps them.
+    [[gnu::always_inline]] inline void chainLanes (float* v, int count, const ColourEngine::TanhChain& chain) noexcept
     {
-        Floats a, b;
-        __builtin_memcpy (&a, v, sizeof (a));
-        __builtin_memcpy (&b, v + 4, sizeof (b));
-        for (int s = 0; s < chain.stages; ++s)
-        {
-            a = applyStep (a, chain.steps[s]);
-            b = applyStep (b, chain.steps[s]);
-            Ints redoA, redoB;
-            Floats ta = tanhFour (a, redoA);
-            Floats tb = tanhFour (b, redoB);
-            const Ints redo = redoA | redoB;
-            if (redo[0] | redo[1] | redo[2] | redo[3]) [[unlikely]]
-                for (int i = 0; i < 4; ++i)
+        for (int s = 0; s <= chain.stages; ++s)
+            for (int q = 0; q < count; q += 4)
+            {
+                Floats a;
+                __builtin_memcpy (&a, v + q, sizeof (a));
+                a = applyStep (a, chain.steps[s]);
+                if (s < chain.stages)
                 {
-                    if (redoA[i])
-                        ta[i] = ColourEngine::tanh (a[i]);
-                    if (redoB[i])
-                        tb[i] = ColourEngine::tanh (b[i]);
+                    Ints redo;
+                    Floats t = tanhFour (a, redo);
+                    if (redo[0] | redo[1] | redo[2] | redo[3]) [[unlikely]]
+                        for (int i = 0; i < 4; ++i)
+                            if (redo[i])
+                                t[i] = ColourEngine::tanh (a[i]);
+                    a = t;
                 }
-            a = ta;
-            b = tb;
-        }
-        a = applyStep (a, chain.steps[chain.stages]);
-        b = applyStep (b, chain.steps[chain.stages]);
-        __builtin_memcpy (v, &a, sizeof (a));
-        __builtin_memcpy (v + 4, &b, sizeof (b));
+                __builtin_memcpy (v + q, &a, sizeof (a));
+            }
     }
 
-    void chainPortable (float* v, const ColourEngine::TanhChain& chain) noexcept { chainEight (v, chain); }
+    void chainPortable (float* v, int count, const ColourEngine::TanhChain& chain) noexcept { chainLanes (v, count, chain); }
 
 #if defined(__GNUC__) && defined(__x86_64__)
     // Wider registers only: without fused multiply-adds, so every operation rounds as above.
-    [[gnu::target ("avx2")]] void chainAvx2 (float* v, const ColourEngine::TanhChain& chain) noexcept { chainEight (v, chain); }
+    [[gnu::target ("avx2")]] void chainAvx2 (float* v, int count, const ColourEngine::TanhChain& chain) noexcept
+    {
+        chainLanes (v, count, chain);
+    }
 #endif
 
-    using ChainFunction = void (*) (float*, const ColourEngine::TanhChain&) noexcept;
+    using ChainFunction = void (*) (float*, int, const ColourEngine::TanhChain&) noexcept;
     ChainFunction fastestChain() noexcept
     {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -236,9 +232,9 @@ namespace
     constexpr ColourEngine::TanhChain plainTanh { { { Step::subMul, 1.0f, 0.0f }, { Step::subMul, 1.0f, 0.0f } }, 1 };
 } // namespace
 
-void ColourEngine::tanhChain (float* v, const TanhChain& chain) noexcept { chainFunction (v, chain); }
-void ColourEngine::tanhLanes (float* v) noexcept { chainFunction (v, plainTanh); }
-void ColourEngine::tanhLanesPortable (float* v) noexcept { chainPortable (v, plainTanh); }
+void ColourEngine::tanhChain (float* v, int count, const TanhChain& chain) noexcept { chainFunction (v, count, chain); }
+void ColourEngine::tanhLanes (float* v) noexcept { chainFunction (v, 8, plainTanh); }
+void ColourEngine::tanhLanesPortable (float* v) noexcept { chainPortable (v, 8, plainTanh); }
 
 std::vector<float> proceduralCabinetResponse (double sampleRate)
 {
@@ -269,52 +265,83 @@ void ColourEngine::process (float& left, float& right, const float* values) noex
 {
     float p[maxParameters];
     clampValues (values, p);
-    processClamped (left, right, p);
+    processClamped (&left, &right, 1, p);
 }
 
 void ColourEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
 {
     float p[maxParameters];
     clampValues (values, p);
-    for (int i = 0; i < numFrames; ++i)
-        processClamped (left[i], right[i], p);
+    processClamped (left, right, numFrames, p);
 }
 
-void ColourEngine::processClamped (float& left, float& right, const float* p) noexcept
+void ColourEngine::startFrames (Frame* f, float* left, float* right, int count, const float* p) noexcept
 {
-    if (! (std::fabs (left) <= 3.4028235e38f)) left = 0.0f;
-    if (! (std::fabs (right) <= 3.4028235e38f)) right = 0.0f;
-    Frame f { { left, right }, { left, right }, { 0.0f, 0.0f }, p };
-
-    clock += inverseRate;
-    if (clock > 1000.0)
-        clock -= 1000.0;
-
-    switch (modelId)
+    for (int j = 0; j < count; ++j)
     {
-        case 21: processSpoolin (f); break;
-        case 22: processTapford (f); break;
-        case 23: processNimbrel (f); break;
-        case 24: processGlowick (f); break;
-        case 25: processFerrolt (f); break;
-        case 26: processDesken (f); break;
-        case 27: processSnarlet (f); break;
-        case 28: processFrizzel (f); break;
-        case 29: processPlieron (f); break;
-        case 30: processCrumbit (f); break;
-        case 49: processSingra (f); break;
-        case 50: processPitchel (f); break;
-        case 51: processChorwen (f); break;
-        case 52: processStackel (f); break;
-        case 53: processBoxwell (f); break;
-        case 54: processGrowlan (f); break;
-        default: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break;
+        if (! (std::fabs (left[j]) <= 3.4028235e38f)) left[j] = 0.0f;
+        if (! (std::fabs (right[j]) <= 3.4028235e38f)) right[j] = 0.0f;
+        clock += inverseRate;
+        if (clock > 1000.0)
+            clock -= 1000.0;
+        f[j] = Frame { { left[j], right[j] }, { left[j], right[j] }, { 0.0f, 0.0f }, p, clock };
     }
+}
 
-    const float gain = outputGain (p[parameterCount - 2], dbToGain);
-    const float mix = p[parameterCount - 1];
+void ColourEngine::outputStage (const Frame& f, float& left, float& right) noexcept
+{
+    const float gain = outputGain (f.p[parameterCount - 2], dbToGain);
+    const float mix = f.p[parameterCount - 1];
     left = f.dry[0] + mix * (gain * f.wet[0] - f.dry[0]);
     right = f.dry[1] + mix * (gain * f.wet[1] - f.dry[1]);
+}
+
+bool ColourEngine::processShaperRun (Frame* f, int count) noexcept
+{
+    switch (modelId)
+    {
+        case 21: processSpoolin (f, count); return true;
+        case 22: processTapford (f, count); return true;
+        case 23: processNimbrel (f, count); return true;
+        case 24: processGlowick (f, count); return true;
+        case 25: processFerrolt (f, count); return true;
+        case 26: processDesken (f, count); return true;
+        case 27: processSnarlet (f, count); return true;
+        case 28: processFrizzel (f, count); return true;
+        case 29: processPlieron (f, count); return true;
+        case 52: processStackel (f, count); return true;
+        case 54: processGrowlan (f, count); return true;
+        default: return false;
+    }
+}
+
+void ColourEngine::processClamped (float* left, float* right, int numFrames, const float* p) noexcept
+{
+    // The shaper models take runs of frames (their curves are evaluated for the whole run at
+    // once); every other model takes one frame at a time.
+    const bool shaper = (modelId >= 21 && modelId <= 29) || modelId == 52 || modelId == 54;
+    const int run = shaper ? maxRun : 1;
+    Frame frames[maxRun];
+    for (int start = 0; start < numFrames; start += run)
+    {
+        const int count = std::min (run, numFrames - start);
+        startFrames (frames, left + start, right + start, count, p);
+        if (! processShaperRun (frames, count))
+        {
+            Frame& f = frames[0];
+            switch (modelId)
+            {
+                case 30: processCrumbit (f); break;
+                case 49: processSingra (f); break;
+                case 50: processPitchel (f); break;
+                case 51: processChorwen (f); break;
+                case 53: processBoxwell (f); break;
+                default: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break;
+            }
+        }
+        for (int j = 0; j < count; ++j)
+            outputStage (frames[j], left[start + j], right[start + j]);
+    }
 }
 
 } // namespace kyvsuite

@@ -8,9 +8,9 @@ namespace kyvsuite
 // Guitar (52) and bass (54) preamps: a three-band tone stack before the drive; at 0 dB the
 // bands add up to the input again.
 template <int Id>
-void ColourEngine::preamp (Frame& f) noexcept
+void ColourEngine::preamp (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const auto& d = drive (p[0]);
     const float low = cachedGain (gainA, p[1]);
     const float mid = cachedGain (gainB, p[2]);
@@ -22,23 +22,28 @@ void ColourEngine::preamp (Frame& f) noexcept
     using S = LaneStep;
     const auto stages = chainCurve ({ { { S::mulMul, inner, 1.0f }, { S::mulAdd, 2.0f, 0.08f }, { S::subMul, 1.5f, 0.07982977f }, { S::mulMul, 0.55f, 1.0f } }, 3 });
 
-    float stack[2], y[2];
-    for (int c = 0; c < 2; ++c)
+    const auto toneStack = [&] (const Frame& frame, float* stack)
     {
-        const float x = f.in[c];
-        const float l = onePole (preA[c], x, lowPole);
-        const float m = onePole (preB[c], x, pole2200);
-        stack[c] = low * l + mid * (m - l) + high * (x - m);
-    }
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = frame.in[c];
+            const float l = onePole (preA[c], x, lowPole);
+            const float m = onePole (preB[c], x, pole2200);
+            stack[c] = low * l + mid * (m - l) + high * (x - m);
+        }
+    };
+    const auto after = [&] (Frame& frame, const float* y)
+    {
+        for (int c = 0; c < 2; ++c)
+            frame.wet[c] = dcBlock (c, Id == 52 ? onePole (postC[c], y[c], presence) : y[c]);
+    };
     if constexpr (Id == 52)
-        shapePair (stack, y, stages);
+        shaperRun (f, count, toneStack, stages, after);
     else
-        shapePair (stack, y, scaledTanh (d.g, 1.0f, d.rootG));
-    for (int c = 0; c < 2; ++c)
-        f.wet[c] = dcBlock (c, Id == 52 ? onePole (postC[c], y[c], presence) : y[c]);
+        shaperRun (f, count, toneStack, scaledTanh (d.g, 1.0f, d.rootG), after);
 }
 
-void ColourEngine::processStackel (Frame& f) noexcept { preamp<52> (f); }
-void ColourEngine::processGrowlan (Frame& f) noexcept { preamp<54> (f); }
+void ColourEngine::processStackel (Frame* f, int count) noexcept { preamp<52> (f, count); }
+void ColourEngine::processGrowlan (Frame* f, int count) noexcept { preamp<54> (f, count); }
 
 } // namespace kyvsuite
