@@ -126,15 +126,18 @@ namespace
 
     constexpr Doubles splat (double v) noexcept { return Doubles { v, v, v, v }; }
 
-    // e^z for |z| <= 40 to within about two units in the last place: z = k ln2 / 32 + r with
-    // |r| <= ln2 / 64, 2^(k / 32) from the table and the exponent, e^r by its series to r^6.
-    [[gnu::always_inline]] inline Doubles exponential (Doubles z) noexcept
+    // tanh x = (e^2x - 1) / (e^2x + 1) for |x| <= 20, to within a few units in the last place
+    // of double. 2x = k ln2 / 32 + r with |r| <= ln2 / 64; e^2x = s (1 + p) with s = 2^(k / 32)
+    // from the table and the exponent and p = e^r - 1 by its series to r^6, so that e^2x - 1 is
+    // (s - 1) + s p without cancellation: near 0 it keeps full relative precision.
+    [[gnu::always_inline]] inline Doubles tanhQuotient (Doubles x) noexcept
     {
         const Doubles shift = splat (0x1.8p52); // adding it rounds to a whole number, kept in the low bits
-        Doubles kd = z * splat (0x1.71547652b82fep+5) + shift;
+        Doubles kd = x * splat (2.0 * 0x1.71547652b82fep+5) + shift;
         const Longs ki = (Longs) kd;
         kd -= shift;
-        const Doubles r = (z - kd * splat (0x1.62e42fefa4000p-6)) - kd * splat (-0x1.8432a1b0e2634p-48);
+        // r = 2x - k ln2 / 32 (the halves of the constant are exact in double, so is the doubling).
+        const Doubles r = 2.0 * ((x - kd * splat (0.5 * 0x1.62e42fefa4000p-6)) - kd * splat (0.5 * -0x1.8432a1b0e2634p-48));
         const Longs index = ki & 31;
         const Longs scaleBits = Longs { (int64_t) powersOfTwo[index[0]], (int64_t) powersOfTwo[index[1]],
                                         (int64_t) powersOfTwo[index[2]], (int64_t) powersOfTwo[index[3]] }
@@ -144,24 +147,24 @@ namespace
         const Doubles r2 = r * r;
         const Doubles low = r + r2 * (splat (1.0 / 2.0) + r * splat (1.0 / 6.0));
         const Doubles high = (splat (1.0 / 24.0) + r * splat (1.0 / 120.0)) + r2 * splat (1.0 / 720.0);
-        return scale + scale * (low + (r2 * r2) * high);
+        const Doubles sp = scale * (low + (r2 * r2) * high);
+        return ((scale - 1.0) + sp) / ((scale + 1.0) + sp);
     }
 
     // Four tanh values; lanes whose result must be computed by the scalar tanh are set in the mask.
+    // tanh() evaluates a series below 1/16 and 1 - 2 / (e^2x + 1) above; both are within an
+    // ulp or two of tanh in double, as the quotient is, so only where one of them lies close to
+    // a rounding boundary of float can their floats differ, and there the scalar tanh decides.
     [[gnu::always_inline]] inline Floats tanhFour (Floats v, Ints& recompute) noexcept
     {
-        const Doubles x = __builtin_convertvector (v, Doubles);
-        const Doubles x2 = x * x;
-        // The scalar tanh's series, in the same order.
-        const Doubles series = x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0 + x2 * (-1382.0 / 155925.0))))));
+        Doubles x = __builtin_convertvector (v, Doubles);
         // Beyond |x| = 20 the result is +-1 exactly, as it is from the unclamped argument.
-        Doubles z = 2.0 * x;
-        z = z > 40.0 ? splat (40.0) : z;
-        z = z < -40.0 ? splat (-40.0) : z;
-        const Doubles exponentialForm = 1.0 - 2.0 / (exponential (z) + 1.0);
-        const Doubles magnitude = (Doubles) ((Longs) x & 0x7fffffffffffffffll);
-        const Doubles t = magnitude < 0.0625 ? series : exponentialForm;
-        // Where t and e^z's error could round to different floats, or the value is NaN.
+        x = x > 20.0 ? splat (20.0) : x;
+        x = x < -20.0 ? splat (-20.0) : x;
+        // tanh is odd: the sign is x's, also for -0 (where the quotient gives +0).
+        const Longs sign = (Longs) x & (int64_t) 0x8000000000000000ull;
+        const Doubles t = (Doubles) (((Longs) tanhQuotient (x) & 0x7fffffffffffffffll) | sign);
+        // Where t's error could round to another float, or the value is NaN.
         const Floats up = __builtin_convertvector (t * (1.0 + 0x1p-44), Floats);
         const Floats down = __builtin_convertvector (t * (1.0 - 0x1p-44), Floats);
         recompute = (up != down) | (v != v);

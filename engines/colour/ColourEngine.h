@@ -183,9 +183,9 @@ public:
     }
 
     // tanh() of eight values in place (both channels' four sub-samples): the very same floats,
-    // computed four or eight at a time. The vector exponential differs from std::exp in the last
-    // bits, so a lane whose double result lies too close to a rounding boundary of float is
-    // computed by tanh() again; every float argument has been checked to give tanh()'s result.
+    // computed four at a time in double by a formula of its own, which differs from tanh()'s
+    // double in the last bits; a lane whose double lies too close to a rounding boundary of
+    // float is computed by tanh() again. Every float argument has been checked to give tanh()'s result.
     static void tanhLanes (float* v) noexcept;
     // The same on the baseline instruction set (the tests hold both to tanh()).
     static void tanhLanesPortable (float* v) noexcept;
@@ -259,21 +259,25 @@ public:
                 shaperInput[c] = x[j][c];
             }
         curveLanes (v, 8 * count);
+        // Frame by frame with both channels side by side: their filter chains are independent,
+        // so the processor runs them together.
         const float k = shaperCoefficient;
+        float s1[2] { shaperStage1[0], shaperStage1[1] }, s2[2] { shaperStage2[0], shaperStage2[1] };
+        for (int j = 0; j < count; ++j)
+        {
+            for (int i = 0; i < 4; ++i)
+                for (int c = 0; c < 2; ++c)
+                {
+                    s1[c] = flushState (s1[c] + k * (v[8 * j + 4 * c + i] - s1[c]));
+                    s2[c] = flushState (s2[c] + k * (s1[c] - s2[c]));
+                }
+            y[j][0] = s2[0];
+            y[j][1] = s2[1];
+        }
         for (int c = 0; c < 2; ++c)
         {
-            float s1 = shaperStage1[c], s2 = shaperStage2[c];
-            for (int j = 0; j < count; ++j)
-            {
-                for (int i = 8 * j + 4 * c; i < 8 * j + 4 * c + 4; ++i)
-                {
-                    s1 = flushState (s1 + k * (v[i] - s1));
-                    s2 = flushState (s2 + k * (s1 - s2));
-                }
-                y[j][c] = s2;
-            }
-            shaperStage1[c] = s1;
-            shaperStage2[c] = s2;
+            shaperStage1[c] = s1[c];
+            shaperStage2[c] = s2[c];
         }
     }
 

@@ -241,10 +241,10 @@ static uint64_t tanhLaneMismatches (void (*lanes) (float*) noexcept, uint32_t fi
 
 TEST (ColourCore, VectorTanhIsTanhToTheBit)
 {
-    // The shaper evaluates its curves' tanh eight lanes at a time with its own exponential; each
+    // The shaper evaluates its curves' tanh four lanes at a time with a formula of its own; each
     // lane must give exactly the float tanh() gives. A spread of bit patterns over the whole float
-    // range (NaNs and infinities included), and every float near the switch to the series at 1/16
-    // and near the clamp at 20, on both instruction sets.
+    // range (NaNs and infinities included), and every float near tanh()'s switch to its series
+    // at 1/16 and near the clamp at 20, on both instruction sets.
     for (auto* lanes : { &ColourEngine::tanhLanes, &ColourEngine::tanhLanesPortable })
     {
         EXPECT_EQ (tanhLaneMismatches (lanes, 0, 8ull << 20, 509), 0u);
