@@ -42,15 +42,24 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
 {
     const float* p = f[0].p;
     const float fold = p[0], symmetry = p[1], offset = p[2];
-    const auto curve = [fold, symmetry, offset] (float b)
+    // 0.63661975 asin (sin (1.5707964 c)) with c = fold (b + offset), times symmetry below 0.
+    // Each function in a pass of its own over all the lanes: the calls of one pass do not wait
+    // for each other, so the processor overlaps them.
+    // The negative side's factor is looked up rather than branched on (c 1 is exactly c): on
+    // noise the branch would mispredict every other lane.
+    const float sideFactor[2] { 1.0f, symmetry };
+    const auto curve = [fold, sideFactor, offset] (float* v, int n)
     {
-        float c = fold * (b + offset);
-        if (c < 0.0f)
-            c *= symmetry;
-        return 0.63661975f * std::asin (std::sin (1.5707964f * c));
+        for (int i = 0; i < n; ++i)
+        {
+            const float c = fold * (v[i] + offset);
+            v[i] = std::sin (1.5707964f * (c * sideFactor[c < 0.0f]));
+        }
+        for (int i = 0; i < n; ++i)
+            v[i] = 0.63661975f * std::asin (v[i]);
     };
 
-    shaperRun (f, count, inputAsIs, eachLane (curve), [&] (Frame& frame, const float* y) { blocked (frame, y); });
+    shaperRun (f, count, inputAsIs, curve, [&] (Frame& frame, const float* y) { blocked (frame, y); });
 }
 
 } // namespace kyvsuite
