@@ -278,7 +278,7 @@ void ColourEngine::processBlock (float* left, float* right, int numFrames, const
     processClamped (left, right, numFrames, p);
 }
 
-void ColourEngine::startFrames (Frame* f, float* left, float* right, int count, const float* p) noexcept
+inline void ColourEngine::startFrames (Frame* f, float* left, float* right, int count, const float* p) noexcept
 {
     for (int j = 0; j < count; ++j)
     {
@@ -291,7 +291,7 @@ void ColourEngine::startFrames (Frame* f, float* left, float* right, int count, 
     }
 }
 
-void ColourEngine::outputStage (const Frame& f, float& left, float& right) noexcept
+inline void ColourEngine::outputStage (const Frame& f, float& left, float& right) noexcept
 {
     const float gain = outputGain (f.p[parameterCount - 2], dbToGain);
     const float mix = f.p[parameterCount - 1];
@@ -299,51 +299,57 @@ void ColourEngine::outputStage (const Frame& f, float& left, float& right) noexc
     right = f.dry[1] + mix * (gain * f.wet[1] - f.dry[1]);
 }
 
-bool ColourEngine::processShaperRun (Frame* f, int count) noexcept
+inline void ColourEngine::processShaperRun (Frame* f, int count) noexcept
 {
     switch (modelId)
     {
-        case 21: processSpoolin (f, count); return true;
-        case 22: processTapford (f, count); return true;
-        case 23: processNimbrel (f, count); return true;
-        case 24: processGlowick (f, count); return true;
-        case 25: processFerrolt (f, count); return true;
-        case 26: processDesken (f, count); return true;
-        case 27: processSnarlet (f, count); return true;
-        case 28: processFrizzel (f, count); return true;
-        case 29: processPlieron (f, count); return true;
-        case 52: processStackel (f, count); return true;
-        case 54: processGrowlan (f, count); return true;
-        default: return false;
+        case 21: processSpoolin (f, count); break;
+        case 22: processTapford (f, count); break;
+        case 23: processNimbrel (f, count); break;
+        case 24: processGlowick (f, count); break;
+        case 25: processFerrolt (f, count); break;
+        case 26: processDesken (f, count); break;
+        case 27: processSnarlet (f, count); break;
+        case 28: processFrizzel (f, count); break;
+        case 29: processPlieron (f, count); break;
+        case 52: processStackel (f, count); break;
+        case 54: processGrowlan (f, count); break;
+        default: break;
     }
 }
 
 void ColourEngine::processClamped (float* left, float* right, int numFrames, const float* p) noexcept
 {
+    Frame frames[maxRun];
     // The shaper models take runs of frames (their curves are evaluated for the whole run at
     // once); every other model takes one frame at a time.
-    const bool shaper = (modelId >= 21 && modelId <= 29) || modelId == 52 || modelId == 54;
-    const int run = shaper ? maxRun : 1;
-    Frame frames[maxRun];
-    for (int start = 0; start < numFrames; start += run)
+    if ((modelId >= 21 && modelId <= 29) || modelId == 52 || modelId == 54)
     {
-        const int count = std::min (run, numFrames - start);
-        startFrames (frames, left + start, right + start, count, p);
-        if (! processShaperRun (frames, count))
+        for (int start = 0; start < numFrames; start += maxRun)
         {
-            Frame& f = frames[0];
-            switch (modelId)
-            {
-                case 30: processCrumbit (f); break;
-                case 49: processSingra (f); break;
-                case 50: processPitchel (f); break;
-                case 51: processChorwen (f); break;
-                case 53: processBoxwell (f); break;
-                default: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break;
-            }
+            const int count = std::min (maxRun, numFrames - start);
+            startFrames (frames, left + start, right + start, count, p);
+            processShaperRun (frames, count);
+            for (int j = 0; j < count; ++j)
+                outputStage (frames[j], left[start + j], right[start + j]);
         }
-        for (int j = 0; j < count; ++j)
-            outputStage (frames[j], left[start + j], right[start + j]);
+        return;
+    }
+
+    Frame& f = frames[0];
+    for (int i = 0; i < numFrames; ++i)
+    {
+        startFrames (&f, left + i, right + i, 1, p);
+        switch (modelId)
+        {
+            case 30: processCrumbit (f); break;
+            case 49: processSingra (f); break;
+            case 50: processPitchel (f); break;
+            case 51: processChorwen (f); break;
+            case 53: processBoxwell (f); break;
+            default: f.wet[0] = f.in[0]; f.wet[1] = f.in[1]; break;
+        }
+        outputStage (f, left[i], right[i]);
     }
 }
 

@@ -396,8 +396,8 @@ private:
     void processStackel (Frame*, int) noexcept; // 52
     void processBoxwell (Frame&) noexcept;  // 53
     void processGrowlan (Frame*, int) noexcept; // 54
-    // The shaper models' branch for a run of frames; false for the other models.
-    bool processShaperRun (Frame*, int) noexcept;
+    // The shaper models' branch for a run of frames.
+    void processShaperRun (Frame*, int) noexcept;
 
     // The tape transport of ids 21 and 23: writes the input, replaces dry with the read at the
     // latency and returns the wow-and-flutter read of each channel in tape.
