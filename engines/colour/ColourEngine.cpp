@@ -124,7 +124,7 @@ namespace
         0x3fef5818dcfba487ull, 0x3fef7c97337b9b5full, 0x3fefa4afa2a490daull, 0x3fefd0765b6e4540ull,
     };
 
-    constexpr Doubles splat (double v) noexcept { return Doubles { v, v, v, v }; }
+    [[gnu::always_inline]] constexpr Doubles splat (double v) noexcept { return Doubles { v, v, v, v }; }
 
     // tanh x = (e^2x - 1) / (e^2x + 1) for |x| <= 20, to within a few units in the last place
     // of double. 2x = k ln2 / 32 + r with |r| <= ln2 / 64; e^2x = s (1 + p) with s = 2^(k / 32)
