@@ -185,6 +185,16 @@ namespace
         return (v - s.b) / s.a;
     }
 
+    // Whether any lane of a comparison's mask is set (one instruction where the sign bits can be gathered).
+    [[gnu::always_inline]] inline bool anyLane (Ints mask) noexcept
+    {
+#if defined(__GNUC__) && defined(__SSE__)
+        return __builtin_ia32_movmskps ((Floats) mask) != 0;
+#else
+        return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+    }
+
     // The chain on count lanes, four at a time, stage by stage over all of them: the lanes'
     // evaluations are independent, so the processor overlaps them.
     [[gnu::always_inline]] inline void chainLanes (float* v, int count, const ColourEngine::TanhChain& chain) noexcept
@@ -199,7 +209,7 @@ namespace
                 {
                     Ints redo;
                     Floats t = tanhFour (a, redo);
-                    if (redo[0] | redo[1] | redo[2] | redo[3]) [[unlikely]]
+                    if (anyLane (redo)) [[unlikely]]
                         for (int i = 0; i < 4; ++i)
                             if (redo[i])
                                 t[i] = ColourEngine::tanh (a[i]);

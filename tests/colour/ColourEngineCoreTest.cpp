@@ -271,10 +271,16 @@ TEST (ColourCore, RunsOfFramesEqualFrameByFrameWithValuesClamped)
     for (int id : builtColourIds())
     {
         const auto d = describeModel (id);
-        std::vector<float> outside (maxParameters);
+        // The shaper models evaluate their curves for several frames at once in a run: runs of
+        // every length (shorter and longer than the engine's own pieces), at the defaults, at
+        // values outside the ranges, and driven (every control at 80 % of its range).
+        std::vector<float> outside (maxParameters), driven (maxParameters);
         for (int k = 0; k < d.count; ++k)
+        {
             outside[(size_t) k] = k % 3 == 0 ? NAN : (k % 3 == 1 ? d.params[k].maximum + 100.0f : -1.0e30f);
-        for (const float* values : { (const float*) nullptr, (const float*) outside.data() })
+            driven[(size_t) k] = d.params[k].minimum + 0.8f * (d.params[k].maximum - d.params[k].minimum);
+        }
+        for (const float* values : { (const float*) nullptr, (const float*) outside.data(), (const float*) driven.data() })
         {
             ColourEngine single (id), runs (id);
             single.prepare (48000.0, 512);
