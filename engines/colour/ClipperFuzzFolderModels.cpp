@@ -53,10 +53,29 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
         for (int i = 0; i < n; ++i)
         {
             const float c = fold * (v[i] + offset);
-            v[i] = std::sin (1.5707964f * (c * sideFactor[c < 0.0f]));
+            v[i] = 1.5707964f * (c * sideFactor[c < 0.0f]);
         }
-        for (int i = 0; i < n; ++i)
-            v[i] = 0.63661975f * std::asin (v[i]);
+        // sin reduces by quarter turns: none within pi/4, then odd and even counts take
+        // different paths. At small folds most values stay within the first turns, where
+        // ordering them costs more than it saves.
+        const auto quarterTurns = [] (float y)
+        {
+            const float m = std::fabs (y);
+            const int turns = static_cast<int> ((m < 1000.0f ? m : 1000.0f) * 0.63661975f + 0.5f); // NaN counts as far
+            return (turns != 0) * (2 - (turns & 1)); // 0 within pi/4, 1 for odd counts, 2 for even ones
+        };
+        if (fold > 4.0f)
+            byClass<3> (v, n, quarterTurns, [] (float y) { return std::sin (y); });
+        else
+            for (int i = 0; i < n; ++i)
+                v[i] = std::sin (v[i]);
+        // asin has its own forms below 1/2, below 0.975 and up to 1.
+        const auto arcsineRange = [] (float s)
+        {
+            const float m = std::fabs (s);
+            return (m >= 0.5f) + (m >= 0.975f);
+        };
+        byClass<3> (v, n, arcsineRange, [] (float s) { return 0.63661975f * std::asin (s); });
     };
 
     shaperRun (f, count, inputAsIs, curve, [&] (Frame& frame, const float* y) { blocked (frame, y); });

@@ -233,6 +233,28 @@ public:
         };
     }
 
+    // f on every lane, taken in the order of the lanes' classes 0 .. classes - 1 (each lane gets
+    // f of its own value, whatever the order). The platform's float maths functions branch on
+    // the range of their argument; on noise those branches mispredict, and lanes of one range
+    // after another keep them predictable.
+    template <int classes, typename Classify, typename F>
+    static void byClass (float* v, int count, const Classify& classify, const F& f) noexcept
+    {
+        uint8_t laneClass[8 * maxRun];
+        for (int i = 0; i < count; ++i)
+            laneClass[i] = static_cast<uint8_t> (classify (v[i]));
+        uint8_t order[8 * maxRun + 1]; // the slot after the last lane placed is written too
+        int n = 0;
+        for (int k = 0; k < classes; ++k)
+            for (int i = 0; i < count; ++i)
+            {
+                order[n] = static_cast<uint8_t> (i);
+                n += laneClass[i] == k;
+            }
+        for (int m = 0; m < count; ++m)
+            v[order[m]] = f (v[order[m]]);
+    }
+
     // The shaper models run over up to this many frames at once (processBlock's runs are cut
     // into pieces of it; a single frame is a run of one).
     static constexpr int maxRun = 8;
