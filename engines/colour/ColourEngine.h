@@ -240,19 +240,23 @@ public:
     template <int classes, typename Classify, typename F>
     static void byClass (float* v, int count, const Classify& classify, const F& f) noexcept
     {
-        uint8_t laneClass[8 * maxRun];
+        // Every lane is written to each class's list and counted in its own: no branch, and
+        // the counts stay in registers. Each list has one slot more than the lanes, as the
+        // slot after its last lane is written too.
+        uint8_t order[classes][8 * maxRun + 1];
+        int n[classes] {};
         for (int i = 0; i < count; ++i)
-            laneClass[i] = static_cast<uint8_t> (classify (v[i]));
-        uint8_t order[8 * maxRun + 1]; // the slot after the last lane placed is written too
-        int n = 0;
-        for (int k = 0; k < classes; ++k)
-            for (int i = 0; i < count; ++i)
+        {
+            const int c = classify (v[i]);
+            for (int k = 0; k < classes; ++k)
             {
-                order[n] = static_cast<uint8_t> (i);
-                n += laneClass[i] == k;
+                order[k][n[k]] = static_cast<uint8_t> (i);
+                n[k] += c == k;
             }
-        for (int m = 0; m < count; ++m)
-            v[order[m]] = f (v[order[m]]);
+        }
+        for (int k = 0; k < classes; ++k)
+            for (int m = 0; m < n[k]; ++m)
+                v[order[k][m]] = f (v[order[k][m]]);
     }
 
     // The shaper models run over up to this many frames at once (processBlock's runs are cut
