@@ -69,13 +69,8 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
         else
             for (int i = 0; i < n; ++i)
                 v[i] = std::sin (v[i]);
-        // asin has its own forms below 1/2, below 0.975 and up to 1.
-        const auto arcsineRange = [] (float s)
-        {
-            const float m = std::fabs (s);
-            return (m >= 0.5f) + (m >= 0.975f);
-        };
-        byClass<3> (v, n, arcsineRange, [] (float s) { return 0.63661975f * std::asin (s); });
+        // asin has one form below 1/2 and others up to 1 (splitting those too costs more than it saves).
+        byClass<2> (v, n, [] (float s) { return std::fabs (s) >= 0.5f; }, [] (float s) { return 0.63661975f * std::asin (s); });
     };
 
     shaperRun (f, count, inputAsIs, curve, [&] (Frame& frame, const float* y) { blocked (frame, y); });
