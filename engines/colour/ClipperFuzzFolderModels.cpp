@@ -1,9 +1,17 @@
 #include "ColourEngine.h"
 
+#include "engines/shared/LibrarySineLanes.h"
+
 #include <cmath>
 
 namespace kyvsuite
 {
+
+namespace
+{
+    // Asked once, before any engine runs (as the curves' kernel choice is).
+    const bool librarySineLanes = sineLanesAvailable();
+} // namespace
 
 // 27: diode clipper: the positive half saturates towards 1, the negative towards -Symmetry.
 void ColourEngine::processSnarlet (Frame* f, int count) noexcept
@@ -55,16 +63,19 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
             const float c = fold * (v[i] + offset);
             v[i] = 1.5707964f * (c * sideFactor[c < 0.0f]);
         }
-        // sin reduces by quarter turns: none within pi/4, then odd and even counts take
-        // different paths. At small folds most values stay within the first turns, where
-        // ordering them costs more than it saves.
+        // sin four lanes at a time where the lanes reproduce the library's; elsewhere the
+        // library's own, which reduces by quarter turns: none within pi/4, then odd and even
+        // counts take different paths. At small folds most values stay within the first turns,
+        // where ordering them costs more than it saves.
         const auto quarterTurns = [] (float y)
         {
             const float m = std::fabs (y);
             const int turns = static_cast<int> ((m < 1000.0f ? m : 1000.0f) * 0.63661975f + 0.5f); // NaN counts as far
             return (turns != 0) * (2 - (turns & 1)); // 0 within pi/4, 1 for odd counts, 2 for even ones
         };
-        if (fold > 4.0f)
+        if (librarySineLanes && n > 0) // n is never 0; saying so shows the compiler every lane written
+            sineLanes (v, v, n, true);
+        else if (fold > 4.0f)
             byClass<3> (v, n, quarterTurns, [] (float y) { return std::sin (y); });
         else
             for (int i = 0; i < n; ++i)
