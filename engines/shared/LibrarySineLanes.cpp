@@ -39,7 +39,7 @@ bool sineLanesAvailable() noexcept
 #endif
 }
 
-void sineLanes (const float* x, float* out, int count, bool available) noexcept
+void sineLanes (const float* x, float* out, int count, [[maybe_unused]] bool available) noexcept
 {
 #if KYV_SINE_LANES
     if (available)
