@@ -63,25 +63,32 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
             const float c = fold * (v[i] + offset);
             v[i] = 1.5707964f * (c * sideFactor[c < 0.0f]);
         }
-        // sin four lanes at a time where the lanes reproduce the library's; elsewhere the
-        // library's own, which reduces by quarter turns: none within pi/4, then odd and even
-        // counts take different paths. At small folds most values stay within the first turns,
-        // where ordering them costs more than it saves.
+        const auto arcsine = [] (float s) { return 0.63661975f * std::asin (s); };
+        // sin four lanes at a time where the lanes reproduce the library's. There asin's lanes
+        // taken in turn cost less than in the order of their form (measured on noise).
+        if (librarySineLanes && n > 0) // n is never 0; saying so shows the compiler every lane written
+        {
+            sineLanes (v, v, n, true);
+            for (int i = 0; i < n; ++i)
+                v[i] = arcsine (v[i]);
+            return;
+        }
+        // Elsewhere the library's own sin, which reduces by quarter turns: none within pi/4,
+        // then odd and even counts take different paths. At small folds most values stay within
+        // the first turns, where ordering them costs more than it saves.
         const auto quarterTurns = [] (float y)
         {
             const float m = std::fabs (y);
             const int turns = static_cast<int> ((m < 1000.0f ? m : 1000.0f) * 0.63661975f + 0.5f); // NaN counts as far
             return (turns != 0) * (2 - (turns & 1)); // 0 within pi/4, 1 for odd counts, 2 for even ones
         };
-        if (librarySineLanes && n > 0) // n is never 0; saying so shows the compiler every lane written
-            sineLanes (v, v, n, true);
-        else if (fold > 4.0f)
+        if (fold > 4.0f)
             byClass<3> (v, n, quarterTurns, [] (float y) { return std::sin (y); });
         else
             for (int i = 0; i < n; ++i)
                 v[i] = std::sin (v[i]);
         // asin has one form below 1/2 and others up to 1 (splitting those too costs more than it saves).
-        byClass<2> (v, n, [] (float s) { return std::fabs (s) >= 0.5f; }, [] (float s) { return 0.63661975f * std::asin (s); });
+        byClass<2> (v, n, [] (float s) { return std::fabs (s) >= 0.5f; }, arcsine);
     };
 
     shaperRun (f, count, inputAsIs, curve, [&] (Frame& frame, const float* y) { blocked (frame, y); });
