@@ -1,9 +1,17 @@
 #include "ColourEngine.h"
 
+#include "engines/shared/LibrarySineLanes.h"
+
 #include <cmath>
 
 namespace kyvsuite
 {
+
+namespace
+{
+    // Asked once, before any engine runs (as the curves' kernel choice is).
+    const bool librarySineLanes = sineLanesAvailable();
+} // namespace
 
 // 27: diode clipper: the positive half saturates towards 1, the negative towards -Symmetry.
 void ColourEngine::processSnarlet (Frame* f, int count) noexcept
@@ -55,9 +63,19 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
             const float c = fold * (v[i] + offset);
             v[i] = 1.5707964f * (c * sideFactor[c < 0.0f]);
         }
-        // sin reduces by quarter turns: none within pi/4, then odd and even counts take
-        // different paths. At small folds most values stay within the first turns, where
-        // ordering them costs more than it saves.
+        const auto arcsine = [] (float s) { return 0.63661975f * std::asin (s); };
+        // sin four lanes at a time where the lanes reproduce the library's. There asin's lanes
+        // taken in turn cost less than in the order of their form (measured on noise).
+        if (librarySineLanes && n > 0) // n is never 0; saying so shows the compiler every lane written
+        {
+            sineLanes (v, v, n, true);
+            for (int i = 0; i < n; ++i)
+                v[i] = arcsine (v[i]);
+            return;
+        }
+        // Elsewhere the library's own sin, which reduces by quarter turns: none within pi/4,
+        // then odd and even counts take different paths. At small folds most values stay within
+        // the first turns, where ordering them costs more than it saves.
         const auto quarterTurns = [] (float y)
         {
             const float m = std::fabs (y);
@@ -70,7 +88,7 @@ void ColourEngine::processPlieron (Frame* f, int count) noexcept
             for (int i = 0; i < n; ++i)
                 v[i] = std::sin (v[i]);
         // asin has one form below 1/2 and others up to 1 (splitting those too costs more than it saves).
-        byClass<2> (v, n, [] (float s) { return std::fabs (s) >= 0.5f; }, [] (float s) { return 0.63661975f * std::asin (s); });
+        byClass<2> (v, n, [] (float s) { return std::fabs (s) >= 0.5f; }, arcsine);
     };
 
     shaperRun (f, count, inputAsIs, curve, [&] (Frame& frame, const float* y) { blocked (frame, y); });
