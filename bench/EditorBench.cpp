@@ -10,6 +10,7 @@
 #include "shell/Processor.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -17,12 +18,16 @@ namespace
 using namespace kyvsuite;
 
 // The editor of a model (model 14 unless given) at a window width given by the benchmark
-// argument, and an image of the window's size to paint into.
+// argument, and an image of the window's size to paint into. On a display with a scale other
+// than 1 the image has the display's pixels and the window is painted scaled into it, as the
+// window's peer does.
 struct SizedEditor
 {
-    explicit SizedEditor (int windowWidth, int modelId = 14)
+    explicit SizedEditor (int windowWidth, int modelId = 14, float displayScale = 1.0f)
         : processor (modelId), width (windowWidth), height ((int) ((double) windowWidth * editor.getDesignHeight() / 1100.0)),
-          target (juce::Image::RGB, width, height, true, juce::SoftwareImageType())
+          scale (displayScale),
+          target (juce::Image::RGB, (int) std::ceil ((float) width * scale), (int) std::ceil ((float) height * scale), true,
+                  juce::SoftwareImageType())
     {
         editor.setSize (width, height);
     }
@@ -30,16 +35,25 @@ struct SizedEditor
     Processor processor;
     Editor editor { processor };
     int width, height;
+    float scale;
     juce::Image target;
 };
 
-// Paints the whole window, children included, once per iteration.
+// Paints the whole window, children included, into the target.
+void paintWindow (SizedEditor& e)
+{
+    juce::Graphics g (e.target);
+    if (e.scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (e.scale));
+    e.editor.paintEntireComponent (g, true);
+}
+
+// Paints the whole window once per iteration.
 void repaintLoop (benchmark::State& state, SizedEditor& e)
 {
     for (auto _ : state)
     {
-        juce::Graphics g (e.target);
-        e.editor.paintEntireComponent (g, true);
+        paintWindow (e);
         benchmark::DoNotOptimize (e.target.getPixelAt (e.width / 2, e.height / 2));
     }
 }
@@ -67,6 +81,20 @@ void repaintModel (benchmark::State& state, int windowWidth)
 void fullRepaintIllustrated (benchmark::State& state) { repaintModel (state, 1100); }
 BENCHMARK (fullRepaintIllustrated)->Arg (44)->Arg (33)->Arg (52)->Arg (61)->Arg (60)->Arg (57)->Arg (2)->Unit (benchmark::kMillisecond);
 
+// Model 14 and the busiest panels at design size on a display scaled by the second argument in
+// percent (a scaled desktop or a host that scales the window).
+void fullRepaintScaledDisplay (benchmark::State& state)
+{
+    const int id = (int) state.range (0);
+    SizedEditor e (1100, id, (float) state.range (1) / 100.0f);
+    repaintLoop (state, e);
+    state.SetLabel ("model " + std::to_string (id) + " at " + std::to_string (state.range (1)) + " %, "
+                    + std::to_string (e.target.getWidth()) + " x " + std::to_string (e.target.getHeight()) + " pixels");
+}
+BENCHMARK (fullRepaintScaledDisplay)
+    ->ArgsProduct ({ { 14, 44, 57, 60 }, { 100, 125, 150, 200 } })
+    ->Unit (benchmark::kMillisecond);
+
 // Every catalogue model at its design size, by model id.
 void fullRepaintEveryModel (benchmark::State& state) { repaintModel (state, 1100); }
 BENCHMARK (fullRepaintEveryModel)->DenseRange (2, 62)->Unit (benchmark::kMillisecond);
@@ -77,20 +105,32 @@ BENCHMARK (fullRepaintLargestWindow)->Arg (14)->Arg (44)->Arg (57)->Arg (60)->Ar
 
 // One step of dragging the window's size and the repaint that follows: the background resampled,
 // the controls placed, the chrome and the control bodies painted into the window's image again.
-void resizeStep (benchmark::State& state)
+void resizeLoop (benchmark::State& state, SizedEditor& e)
 {
-    const int id = (int) state.range (0);
-    SizedEditor e (1100, id);
     int step = 0;
     for (auto _ : state)
     {
         const int width = 1100 - (++step % 2) * 10;
         e.editor.setSize (width, (int) ((double) width * e.editor.getDesignHeight() / 1100.0));
-        juce::Graphics g (e.target);
-        e.editor.paintEntireComponent (g, true);
+        paintWindow (e);
     }
 }
+
+void resizeStep (benchmark::State& state)
+{
+    SizedEditor e (1100, (int) state.range (0));
+    resizeLoop (state, e);
+}
 BENCHMARK (resizeStep)->Arg (14)->Arg (57)->Arg (60)->Unit (benchmark::kMillisecond);
+
+// The same on a display scaled by the second argument in percent, where the window's image has
+// the display's pixels.
+void resizeStepScaledDisplay (benchmark::State& state)
+{
+    SizedEditor e (1100, (int) state.range (0), (float) state.range (1) / 100.0f);
+    resizeLoop (state, e);
+}
+BENCHMARK (resizeStepScaledDisplay)->Args ({ 14, 200 })->Args ({ 60, 150 })->Args ({ 60, 200 })->Unit (benchmark::kMillisecond);
 
 // The background and chrome alone (no child controls), by window width and model.
 void panelOnly (benchmark::State& state)

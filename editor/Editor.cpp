@@ -11,11 +11,67 @@
 #include "PanelLayout.h"
 #include "PanelPainter.h"
 
+#include <cmath>
+#include <optional>
+
 namespace kyvsuite
 {
 
 namespace
 {
+// The software renderer keeps its transform in a protected member. A class derived from it may
+// name that member, and the pointer to it reads it from any renderer; nothing is instantiated.
+struct SoftwareRendererTransform : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static const juce::RenderingHelpers::TranslationOrTransform& of (const juce::LowLevelGraphicsSoftwareRenderer& r)
+    {
+        return (r.*&SoftwareRendererTransform::stack)->transform;
+    }
+};
+
+// How the context maps the window's units onto its pixels, as a scale, when that map is a scale
+// along the axes followed by a shift by whole pixels; the window's image made under this scale
+// then lands on the context's pixels one to one. Anything else (rotated, mirrored, shifted by a
+// fraction of a pixel, or a renderer whose transform cannot be read that scales) gives nothing.
+std::optional<juce::AffineTransform> pixelGridScale (juce::Graphics& g)
+{
+    auto& context = g.getInternalContext();
+    const auto* software = dynamic_cast<const juce::LowLevelGraphicsSoftwareRenderer*> (&context);
+    if (software == nullptr)
+        return context.getPhysicalPixelScaleFactor() == 1.0f ? std::optional<juce::AffineTransform> (juce::AffineTransform())
+                                                             : std::nullopt;
+    const auto& transform = SoftwareRendererTransform::of (*software);
+    if (transform.isOnlyTranslated)
+        return juce::AffineTransform();
+    const auto& m = transform.complexTransform;
+    const bool alongTheAxes = m.mat01 == 0.0f && m.mat10 == 0.0f && m.mat00 > 0.0f && m.mat11 > 0.0f;
+    const bool wholePixels = m.mat02 == std::round (m.mat02) && m.mat12 == std::round (m.mat12);
+    if (! alongTheAxes || ! wholePixels)
+        return std::nullopt;
+    return juce::AffineTransform::scale (m.mat00, m.mat11);
+}
+
+// The parts of `c` that its opaque children cover, in the order the framework finds them to leave
+// them out of the clip before it paints `c`: last child first, looking into children that are not
+// opaque themselves.
+void addOpaqueChildAreas (const juce::Component& c, juce::Rectangle<int> area, juce::Point<int> offset,
+                          std::vector<juce::Rectangle<int>>& found)
+{
+    for (int i = c.getNumChildComponents(); --i >= 0;)
+    {
+        const auto& child = *c.getChildComponent (i);
+        if (! child.isVisible() || child.isTransformed())
+            continue;
+        const auto covered = area.getIntersection (child.getBounds());
+        if (covered.isEmpty())
+            continue;
+        if (child.isOpaque() && child.getAlpha() == 1.0f)
+            found.push_back (covered + offset);
+        else
+            addOpaqueChildAreas (child, covered - child.getPosition(), offset + child.getPosition(), found);
+    }
+}
+
 // Parameters drawn as faders; every other parameter is a knob.
 bool isFader (int modelId, int index) noexcept
 {
@@ -163,18 +219,30 @@ Editor::~Editor()
 void Editor::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    // The chrome image holds the window's own pixels; on a display that scales them it would
-    // blur what is otherwise drawn sharp, so there everything is painted as vectors again.
-    const bool fromImage = chromeImageEnabled && ! getLocalBounds().isEmpty()
-                           && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
-    if (fromImage && ! chromeImage.isValid())
-        paintChromeImage();
+    // The chrome image is made at the resolution of the pixels it is drawn onto, so on a scaled
+    // display it is as sharp as painting every layer; where those pixels do not line up with a
+    // scaled window, everything is painted as vectors again.
+    const auto grid = chromeImageEnabled && ! getLocalBounds().isEmpty() ? pixelGridScale (g) : std::nullopt;
+    const bool fromImage = grid.has_value();
+    if (fromImage)
+    {
+        std::vector<juce::Rectangle<int>> holes;
+        addOpaqueChildAreas (*this, getLocalBounds(), {}, holes);
+        if (! chromeImage.isValid() || *grid != chromeImageScale || holes != chromeImageHoles)
+        {
+            chromeImageHoles = std::move (holes);
+            paintChromeImage (*grid);
+        }
+    }
     // The sliders are painted right after this, in the same pass.
     look.setBodiesPaintedBehind (fromImage);
 
     const int id = processorRef.modelId;
     const auto& descriptor = processorRef.descriptor;
-    g.drawImageAt (fromImage ? chromeImage : windowPanelImage, 0, 0);
+    if (fromImage)
+        g.drawImageTransformed (chromeImage, grid->inverted());
+    else
+        g.drawImageAt (windowPanelImage, 0, 0);
     g.addTransform (designToWindow());
     if (! fromImage)
         paintPanelChrome (g, id, descriptor, designHeight);
@@ -192,10 +260,23 @@ void Editor::setChromeImageEnabled (bool enabled)
     repaint();
 }
 
-void Editor::paintChromeImage()
+void Editor::paintChromeImage (const juce::AffineTransform& toPixels)
 {
-    chromeImage = windowPanelImage.createCopy();
+    // The window's extent in pixels, a partly covered last row or column included.
+    const auto extent = getLocalBounds().toFloat().transformedBy (toPixels);
+    chromeImage = juce::Image (windowPanelImage.getFormat(), (int) std::ceil (extent.getWidth() - 0.001f),
+                               (int) std::ceil (extent.getHeight() - 0.001f), true);
+    chromeImageScale = toPixels;
+    // Everything below goes through the same transforms and clip, in the same order, as when the
+    // window paints it straight onto a context that scales it, so the pixels are the same. The
+    // clip leaves out what opaque children cover, as the framework's does: where a scale puts
+    // their edges between pixels that clip is anti-aliased, and an anti-aliased clip weights
+    // every anti-aliased pixel painted through it by 255/256.
     juce::Graphics g (chromeImage);
+    g.addTransform (toPixels);
+    for (const auto& hole : chromeImageHoles)
+        g.excludeClipRegion (hole);
+    g.drawImageAt (windowPanelImage, 0, 0);
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (designToWindow());

@@ -46,10 +46,13 @@ public:
     void refreshMeters();
     float getSmoothedReduction() const noexcept { return smoothedReduction; }
 
-    // Whether paint draws the window's unchanging layer from the image made once per size (the
-    // default) or paints every layer on every frame. Both give the same pixels; the second is
-    // what the editor does by itself on displays whose pixels are not the window's units.
+    // Whether paint draws the window's unchanging layer from the image made once per size and
+    // display scale (the default) or paints every layer on every frame. Both give the same
+    // pixels; the second is what the editor does by itself where the display's pixels do not
+    // line up with the window's scaled units (rotated, or shifted by a fraction of a pixel).
     void setChromeImageEnabled (bool enabled);
+    // The pixels of that image; empty until a paint has made it.
+    juce::Rectangle<int> getChromeImageBounds() const noexcept { return chromeImage.getBounds(); }
 
     int getDesignHeight() const noexcept { return designHeight; }
     const std::vector<std::unique_ptr<juce::Slider>>& getSliders() const noexcept { return sliders; }
@@ -65,7 +68,7 @@ public:
 
 private:
     void timerCallback() override;
-    void paintChromeImage();
+    void paintChromeImage (const juce::AffineTransform& toPixels);
     juce::AffineTransform designToWindow() const noexcept;
 
     // Members are destroyed in reverse order: the views and dialogs first, attachments before
@@ -89,8 +92,13 @@ private:
     // windowPanelImage with everything painted over it that changes only with the window size:
     // the panel's chrome and illustration, the knob bodies and fader slots. The cheeks' grain and
     // the knobs' knurling took three quarters of a frame on the busiest panels. Emptied on
-    // resize, made on the next paint.
+    // resize, made on the next paint, at the resolution of the pixels it is drawn onto: the window
+    // size scaled by chromeImageScale, and made again when that scale changes.
     juce::Image chromeImage;
+    juce::AffineTransform chromeImageScale;
+    // The areas of opaque children (the keyboard) left out of the image's clip; made again when
+    // they change.
+    std::vector<juce::Rectangle<int>> chromeImageHoles;
     bool chromeImageEnabled = true;
     float smoothedReduction = 0.0f;
     int designHeight = 0;

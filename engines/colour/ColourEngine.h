@@ -51,6 +51,7 @@ public:
         float dry[2];
         float wet[2];
         const float* p; // clamped parameter values
+        double clock = 0.0; // the running clock at this frame
     };
 
     // Fields in the order the design lists them.
@@ -181,29 +182,163 @@ public:
         return driveCache;
     }
 
-    // The four-times oversampled shaper of one channel: linear interpolation from the previous
-    // input, the model's curve per sub-sample, two one-poles at 0.42 x rate (at four times the
-    // rate), every fourth value kept.
-    template <typename Curve>
-    float shape (int channel, float x, const Curve& curve) noexcept
+    // tanh() of eight values in place (both channels' four sub-samples): the very same floats,
+    // computed four at a time in double by a formula of its own, which differs from tanh()'s
+    // double in the last bits; a lane whose double lies too close to a rounding boundary of
+    // float is computed by tanh() again. Every float argument has been checked to give tanh()'s result.
+    static void tanhLanes (float* v) noexcept;
+    // The same on the baseline instruction set (the tests hold both to tanh()).
+    static void tanhLanesPortable (float* v) noexcept;
+
+    // One float operation on every lane, in the order the curve's formula writes it:
+    // a v + b, a v b, a (v - b) or (v - b) / a.
+    struct LaneStep
     {
-        const float previous = shaperInput[channel];
-        const float step = x - previous;
-        const float k = shaperCoefficient;
-        // The four curve values do not depend on each other or on the filters: taken first, the
-        // processor overlaps their evaluation.
-        const float c[4] { curve (previous + step * 0.25f), curve (previous + step * 0.5f),
-                           curve (previous + step * 0.75f), curve (previous + step * 1.0f) };
-        float s1 = shaperStage1[channel], s2 = shaperStage2[channel];
-        for (float value : c)
+        enum Kind : uint8_t { mulAdd, mulMul, subMul, subDiv } kind;
+        float a, b;
+    };
+    // Curves made of tanh and single operations: on each of the stages, its step and then tanh;
+    // after the last, steps[stages]. tanhChain applies one to count lanes (a multiple of 8) in place.
+    struct TanhChain
+    {
+        LaneStep steps[4];
+        int stages;
+    };
+    static void tanhChain (float* v, int count, const TanhChain& chain) noexcept;
+    static auto chainCurve (const TanhChain& chain) noexcept
+    {
+        return [chain] (float* v, int count) { tanhChain (v, count, chain); };
+    }
+
+    // (tanh (g b + bias) - biasTanh) / sqrt g, the curve of the biased tanh models.
+    static auto biasedTanh (const Drive& d, float bias, float biasTanh) noexcept
+    {
+        return chainCurve ({ { { LaneStep::mulAdd, d.g, bias }, { LaneStep::subDiv, d.rootG, biasTanh } }, 1 });
+    }
+
+    // tanh (g b scale) / divisor.
+    static auto scaledTanh (float g, float scale, float divisor) noexcept
+    {
+        return chainCurve ({ { { LaneStep::mulMul, g, scale }, { LaneStep::subDiv, divisor, 0.0f } }, 1 });
+    }
+
+    // A curve applied to the shaper lanes one value at a time.
+    template <typename Curve>
+    static auto eachLane (const Curve& curve) noexcept
+    {
+        return [&curve] (float* v, int count)
         {
-            s1 = flushState (s1 + k * (value - s1));
-            s2 = flushState (s2 + k * (s1 - s2));
+            for (int i = 0; i < count; ++i)
+                v[i] = curve (v[i]);
+        };
+    }
+
+    // f on every lane, taken in the order of the lanes' classes 0 .. classes - 1 (each lane gets
+    // f of its own value, whatever the order). The platform's float maths functions branch on
+    // the range of their argument; on noise those branches mispredict, and lanes of one range
+    // after another keep them predictable.
+    template <int classes, typename Classify, typename F>
+    static void byClass (float* v, int count, const Classify& classify, const F& f) noexcept
+    {
+        // Every lane is written to each class's list and counted in its own: no branch, and
+        // the counts stay in registers. Each list has one slot more than the lanes, as the
+        // slot after its last lane is written too.
+        uint8_t order[classes][8 * maxRun + 1];
+        int n[classes] {};
+        for (int i = 0; i < count; ++i)
+        {
+            const int c = classify (v[i]);
+            for (int k = 0; k < classes; ++k)
+            {
+                order[k][n[k]] = static_cast<uint8_t> (i);
+                n[k] += c == k;
+            }
         }
-        shaperStage1[channel] = s1;
-        shaperStage2[channel] = s2;
-        shaperInput[channel] = x;
-        return s2;
+        for (int k = 0; k < classes; ++k)
+            for (int m = 0; m < n[k]; ++m)
+                v[order[k][m]] = f (v[order[k][m]]);
+    }
+
+    // The shaper models run over up to this many frames at once (processBlock's runs are cut
+    // into pieces of it; a single frame is a run of one).
+    static constexpr int maxRun = 8;
+
+    // The four-times oversampled shaper of both channels over count frames: per channel,
+    // linear interpolation from the previous input, the model's curve per sub-sample, two
+    // one-poles at 0.42 x rate (at four times the rate), every fourth value kept. The curve
+    // values depend neither on each other nor on the filters, so all of them are evaluated
+    // together first: curveLanes maps 8 x count values in place (frame j, channel c at 8j + 4c).
+    template <typename CurveLanes>
+    void shapeFrames (const float (*x)[2], float (*y)[2], int count, const CurveLanes& curveLanes) noexcept
+    {
+        float v[8 * maxRun];
+        for (int j = 0; j < count; ++j)
+            for (int c = 0; c < 2; ++c)
+            {
+                const float previous = shaperInput[c];
+                const float step = x[j][c] - previous;
+                float* lane = v + 8 * j + 4 * c;
+                lane[0] = previous + step * 0.25f;
+                lane[1] = previous + step * 0.5f;
+                lane[2] = previous + step * 0.75f;
+                lane[3] = previous + step * 1.0f;
+                shaperInput[c] = x[j][c];
+            }
+        curveLanes (v, 8 * count);
+        // Frame by frame with both channels side by side: their filter chains are independent,
+        // so the processor runs them together.
+        const float k = shaperCoefficient;
+        float s1[2] { shaperStage1[0], shaperStage1[1] }, s2[2] { shaperStage2[0], shaperStage2[1] };
+        for (int j = 0; j < count; ++j)
+        {
+            for (int i = 0; i < 4; ++i)
+                for (int c = 0; c < 2; ++c)
+                {
+                    s1[c] = flushState (s1[c] + k * (v[8 * j + 4 * c + i] - s1[c]));
+                    s2[c] = flushState (s2[c] + k * (s1[c] - s2[c]));
+                }
+            y[j][0] = s2[0];
+            y[j][1] = s2[1];
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            shaperStage1[c] = s1[c];
+            shaperStage2[c] = s2[c];
+        }
+    }
+
+    // A shaper model over count frames: before (frame, x) gives each frame's shaper inputs in
+    // frame order, the shaper runs over all of them, then after (frame, y) makes each frame's
+    // wet pair from the shaper's outputs, in frame order. The state before uses and the state
+    // after uses are apart, so each frame sees exactly what it would frame by frame.
+    // The shaper's inputs when they are the frame's input.
+    static void inputAsIs (const Frame& f, float* x) noexcept
+    {
+        x[0] = f.in[0];
+        x[1] = f.in[1];
+    }
+    // The wet pair when it is the shaper's output through the DC blocker, or through a low-pass
+    // at k and the DC blocker.
+    void blocked (Frame& f, const float* y) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+            f.wet[c] = dcBlock (c, y[c]);
+    }
+    void lowPassedAndBlocked (Frame& f, const float* y, float k) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+            f.wet[c] = dcBlock (c, onePole (postC[c], y[c], k));
+    }
+
+    template <typename Before, typename CurveLanes, typename After>
+    void shaperRun (Frame* f, int count, Before before, const CurveLanes& curveLanes, After after) noexcept
+    {
+        float x[maxRun][2], y[maxRun][2];
+        for (int j = 0; j < count; ++j)
+            before (f[j], x[j]);
+        shapeFrames (x, y, count, curveLanes);
+        for (int j = 0; j < count; ++j)
+            after (f[j], y[j]);
     }
 
     float dcBlock (int channel, float x) noexcept
@@ -254,7 +389,10 @@ public:
 private:
     void resetState() noexcept;
     void clampValues (const float* values, float* clamped) const noexcept;
-    void processClamped (float& left, float& right, const float* p) noexcept;
+    void processClamped (float* left, float* right, int numFrames, const float* p) noexcept;
+    // The run's frames with sanitised input, each with the running clock of its time.
+    void startFrames (Frame* f, float* left, float* right, int count, const float* p) noexcept;
+    void outputStage (const Frame& f, float& left, float& right) noexcept;
 
     // Rate-dependent coefficients made in prepare.
     float shaperCoefficient = 0.0f;
@@ -267,28 +405,30 @@ private:
     Memo outputGain, gainA, gainB, gainC, offsetTanh;
     PoleCache poleA, poleC;
 
-    // Model branches, one file per family.
-    void processSpoolin (Frame&) noexcept;  // 21
-    void processTapford (Frame&) noexcept;  // 22
-    void processNimbrel (Frame&) noexcept;  // 23
-    void processGlowick (Frame&) noexcept;  // 24
-    void processFerrolt (Frame&) noexcept;  // 25
-    void processDesken (Frame&) noexcept;   // 26
-    void processSnarlet (Frame&) noexcept;  // 27
-    void processFrizzel (Frame&) noexcept;  // 28
-    void processPlieron (Frame&) noexcept;  // 29
-    void processCrumbit (Frame&) noexcept;  // 30
+    // Model branches, one file per family. The shaper models take a run of up to maxRun frames.
+    void processSpoolin (Frame*, int) noexcept; // 21
+    void processTapford (Frame*, int) noexcept; // 22
+    void processNimbrel (Frame*, int) noexcept; // 23
+    void processGlowick (Frame*, int) noexcept; // 24
+    void processFerrolt (Frame*, int) noexcept; // 25
+    void processDesken (Frame*, int) noexcept;  // 26
+    void processSnarlet (Frame*, int) noexcept; // 27
+    void processFrizzel (Frame*, int) noexcept; // 28
+    void processPlieron (Frame*, int) noexcept; // 29
+    void processCrumbit (Frame&) noexcept;      // 30
     void processSingra (Frame&) noexcept;   // 49
     void processPitchel (Frame&) noexcept;  // 50
     void processChorwen (Frame&) noexcept;  // 51
-    void processStackel (Frame&) noexcept;  // 52
+    void processStackel (Frame*, int) noexcept; // 52
     void processBoxwell (Frame&) noexcept;  // 53
-    void processGrowlan (Frame&) noexcept;  // 54
+    void processGrowlan (Frame*, int) noexcept; // 54
+    // The shaper models' branch for a run of frames.
+    void processShaperRun (Frame*, int) noexcept;
 
     // The tape transport of ids 21 and 23: writes the input, replaces dry with the read at the
     // latency and returns the wow-and-flutter read of each channel in tape.
     void tapeTransport (Frame&, float depth, float tape[2]) noexcept;
-    template <int Id> void preamp (Frame&) noexcept;
+    template <int Id> void preamp (Frame*, int) noexcept;
 
     // Vocal, cabinet and pitch models: rate-dependent constants made in prepare.
     void preparePitchAndCabinetModels() noexcept;

@@ -6,57 +6,69 @@ namespace kyvsuite
 {
 
 // 24: asymmetric tube stage; the offset's own tanh is taken away so that silence stays silence.
-void ColourEngine::processGlowick (Frame& f) noexcept
+void ColourEngine::processGlowick (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const auto& d = drive (p[0]);
     const float bias = p[1];
     const float biasTanh = offsetTanh (bias, [] (float b) { return tanh (b); });
-    const auto curve = [g = d.g, root = d.rootG, bias, biasTanh] (float b) { return (tanh (g * b + bias) - biasTanh) / root; };
     const float tilt = p[2];
 
-    for (int c = 0; c < 2; ++c)
-    {
-        const float y = shape (c, f.in[c], curve);
-        const float l = onePole (postC[c], y, pole3000);
-        f.wet[c] = dcBlock (c, y + (y - l) * tilt * 0.75f);
-    }
+    shaperRun (f, count, inputAsIs, biasedTanh (d, bias, biasTanh),
+               [&] (Frame& frame, const float* y)
+               {
+                   for (int c = 0; c < 2; ++c)
+                   {
+                       const float l = onePole (postC[c], y[c], pole3000);
+                       frame.wet[c] = dcBlock (c, y[c] + (y[c] - l) * tilt * 0.75f);
+                   }
+               });
 }
 
 // 25: transformer: lows lifted before the core saturate first; damping low-pass after it.
-void ColourEngine::processFerrolt (Frame& f) noexcept
+void ColourEngine::processFerrolt (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const auto& d = drive (p[0]);
-    const auto curve = [g = d.g, root = d.rootG] (float b) { return tanh (g * b) / root; };
     const float emphasis = cachedGain (gainA, p[1]) - 1.0f;
     const float k = pole (poleC, static_cast<double> (p[2]));
 
-    for (int c = 0; c < 2; ++c)
-    {
-        const float x = f.in[c];
-        const float l = onePole (preA[c], x, pole180);
-        const float y = shape (c, x + emphasis * l, curve);
-        f.wet[c] = dcBlock (c, onePole (postC[c], y, k));
-    }
+    shaperRun (
+        f, count,
+        [&] (const Frame& frame, float* lifted)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const float x = frame.in[c];
+                const float l = onePole (preA[c], x, pole180);
+                lifted[c] = x + emphasis * l;
+            }
+        },
+        scaledTanh (d.g, 1.0f, d.rootG), [&] (Frame& frame, const float* y) { lowPassedAndBlocked (frame, y, k); });
 }
 
 // 26: console: input gain, highs above 1500 Hz emphasised into an arctangent core, no de-emphasis.
-void ColourEngine::processDesken (Frame& f) noexcept
+void ColourEngine::processDesken (Frame* f, int count) noexcept
 {
-    const float* p = f.p;
+    const float* p = f[0].p;
     const float input = cachedGain (gainA, p[0]);
     const float tone = cachedGain (gainB, p[1]) - 1.0f;
     const auto& d = drive (p[2]);
     const auto curve = [g = d.g, root = d.rootG] (float b) { return std::atan (g * b) / root; };
 
-    for (int c = 0; c < 2; ++c)
-    {
-        const float v = f.in[c] * input;
-        const float l = onePole (preA[c], v, pole1500);
-        const float h = v - l;
-        f.wet[c] = dcBlock (c, shape (c, v + tone * h, curve));
-    }
+    shaperRun (
+        f, count,
+        [&] (const Frame& frame, float* emphasised)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const float v = frame.in[c] * input;
+                const float l = onePole (preA[c], v, pole1500);
+                const float h = v - l;
+                emphasised[c] = v + tone * h;
+            }
+        },
+        eachLane (curve), [&] (Frame& frame, const float* y) { blocked (frame, y); });
 }
 
 } // namespace kyvsuite

@@ -2,14 +2,10 @@
 // library's routine has one, and no other product may be fused with a sum.
 #include "InstrumentLanes.h"
 
+#include "engines/shared/LibrarySineKernel.h"
+
 #include <cmath>
 #include <cstdint>
-// The lane sine reproduces the GNU C library's own single-precision sine; with any other maths
-// library (MinGW's on Windows) the lanes would disagree with the one-voice code, so they stay off.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__GLIBC__)
-#include <immintrin.h>
-#define KYV_SINE_LANES 1
-#endif
 
 // The four-lane helpers below are always inlined, so their vector returns never cross a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -239,78 +235,6 @@ namespace
 
 #if KYV_SINE_LANES
 
-    // The library's single-precision sine for |x| < 120, four lanes: x reduced by the nearest
-    // multiple n of pi / 2, then the sine (n even) or cosine (n odd) polynomial in double precision,
-    // with the library's constants and its fused operations. The library negates x, or the cosine
-    // coefficients, in half of the quadrants; rounding to nearest is symmetric, so negating the
-    // result instead (where n & 2) gives the same bits. Lanes of 120 or more in magnitude, and
-    // infinities and NaNs, are marked in slow: the caller gives them to the library.
-    [[gnu::target ("avx2,fma")]] inline __m128 sine4 (__m128 y, int& slow) noexcept
-    {
-        const __m128i top = _mm_and_si128 (_mm_srli_epi32 (_mm_castps_si128 (y), 20), _mm_set1_epi32 (0x7ff));
-        slow = _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (top, _mm_set1_epi32 (0x42e))));
-        const __m128 tiny = _mm_castsi128_ps (_mm_cmplt_epi32 (top, _mm_set1_epi32 (0x398)));
-
-        const __m256d x = _mm256_cvtps_pd (y);
-        const __m256d r = _mm256_mul_pd (x, _mm256_set1_pd (0x1.45F306DC9C883p+23));
-        const __m128i n = _mm_srai_epi32 (_mm_add_epi32 (_mm256_cvttpd_epi32 (r), _mm_set1_epi32 (0x800000)), 24);
-        const __m256d reduced = _mm256_fnmadd_pd (_mm256_cvtepi32_pd (n), _mm256_set1_pd (0x1.921FB54442D18p0), x);
-        const __m256d x2 = _mm256_mul_pd (reduced, reduced);
-
-        // Sine polynomial: x + x^3 s1 + x^7 (s2 + x^2 s3).
-        const __m256d s23 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.994eb3774cf24p-13), _mm256_set1_pd (0x1.1107605230bc4p-7));
-        const __m256d x3 = _mm256_mul_pd (x2, reduced);
-        const __m256d x7 = _mm256_mul_pd (x2, x3);
-        const __m256d s1 = _mm256_fmadd_pd (x3, _mm256_set1_pd (-0x1.555545995a603p-3), reduced);
-        const __m256d sine = _mm256_fmadd_pd (s23, x7, s1);
-
-        // Cosine polynomial: c0 + x^2 c1 + x^4 c2 + x^6 (c3 + x^2 c4).
-        const __m256d x4 = _mm256_mul_pd (x2, x2);
-        const __m256d c01 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.ffffffd0c621cp-2), _mm256_set1_pd (1.0));
-        const __m256d c34 = _mm256_fmadd_pd (x2, _mm256_set1_pd (0x1.99343027bf8c3p-16), _mm256_set1_pd (-0x1.6c087e89a359dp-10));
-        const __m256d x6 = _mm256_mul_pd (x4, x2);
-        const __m256d c012 = _mm256_fmadd_pd (x4, _mm256_set1_pd (0x1.55553e1068f19p-5), c01);
-        const __m256d cosine = _mm256_fmadd_pd (c34, x6, c012);
-
-        const __m256d odd = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_cvtepi32_epi64 (n), 63));
-        const __m128 magnitude = _mm256_cvtpd_ps (_mm256_blendv_pd (sine, cosine, odd));
-        const __m128 sign = _mm_castsi128_ps (_mm_and_si128 (_mm_slli_epi32 (n, 30), _mm_set1_epi32 (INT32_MIN)));
-        return _mm_blendv_ps (_mm_xor_ps (magnitude, sign), y, tiny);
-    }
-
-    [[gnu::target ("avx2,fma")]] inline __m128 sine4Exact (__m128 y) noexcept
-    {
-        int slow = 0;
-        __m128 s = sine4 (y, slow);
-        if (slow != 0)
-        {
-            alignas (16) float in[4], out[4];
-            _mm_store_ps (in, y);
-            _mm_store_ps (out, s);
-            for (int k = 0; k < 4; ++k)
-                if ((slow >> k) & 1)
-                    out[k] = std::sin (in[k]);
-            s = _mm_load_ps (out);
-        }
-        return s;
-    }
-
-    [[gnu::target ("avx2,fma"), gnu::noipa]] void sineLanesAvx2 (const float* x, float* out, int count) noexcept
-    {
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-            _mm_storeu_ps (out + i, sine4Exact (_mm_loadu_ps (x + i)));
-        for (; i < count; i += 4)
-        {
-            alignas (16) float in[4] {}, result[4];
-            for (int k = 0; k < 4 && i + k < count; ++k)
-                in[k] = x[i + k];
-            _mm_store_ps (result, sine4Exact (_mm_load_ps (in)));
-            for (int k = 0; k < 4 && i + k < count; ++k)
-                out[i + k] = result[k];
-        }
-    }
-
     [[gnu::target ("avx2,fma")]] inline __m128 angle (const double* phase) noexcept
     {
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
@@ -386,26 +310,6 @@ namespace
     }
 #endif
 } // namespace
-
-bool sineLanesAvailable() noexcept
-{
-#if KYV_SINE_LANES
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-#else
-    return false;
-#endif
-}
-
-void sineLanes (const float* x, float* out, int count, bool available) noexcept
-{
-#if KYV_SINE_LANES
-    if (available)
-        return sineLanesAvx2 (x, out, count);
-#endif
-    for (int i = 0; i < count; ++i)
-        out[i] = std::sin (x[i]);
-}
 
 void runOscillatorLanes (VoiceLanes& lanes, int count, const Oscillators& settings, bool wide) noexcept
 {

@@ -216,16 +216,71 @@ TEST (ColourCore, CachedCoefficientsGiveExactlyThePlainPerFramePath)
     }
 }
 
+// Float arguments whose vector tanh differs from tanh() in any bit, among count bit patterns
+// (a multiple of 8) from first on, stride apart.
+static uint64_t tanhLaneMismatches (void (*lanes) (float*) noexcept, uint32_t first, uint64_t count, uint32_t stride)
+{
+    uint64_t mismatches = 0;
+    for (uint64_t n = 0; n < count; n += 8)
+    {
+        float arguments[8], v[8], expected[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto bits = (uint32_t) (first + (n + (uint64_t) i) * stride);
+            std::memcpy (&arguments[i], &bits, sizeof (float));
+            v[i] = arguments[i];
+            expected[i] = ColourEngine::tanh (arguments[i]);
+        }
+        lanes (v);
+        for (int i = 0; i < 8; ++i)
+            if (std::memcmp (&v[i], &expected[i], sizeof (float)) != 0 && mismatches++ < 5)
+                ADD_FAILURE() << std::hexfloat << "tanh of " << arguments[i] << ": " << v[i] << " instead of " << expected[i];
+    }
+    return mismatches;
+}
+
+TEST (ColourCore, VectorTanhIsTanhToTheBit)
+{
+    // The shaper evaluates its curves' tanh four lanes at a time with a formula of its own; each
+    // lane must give exactly the float tanh() gives. A spread of bit patterns over the whole float
+    // range (NaNs and infinities included), and every float near tanh()'s switch to its series
+    // at 1/16 and near the clamp at 20, on both instruction sets.
+    for (auto* lanes : { &ColourEngine::tanhLanes, &ColourEngine::tanhLanesPortable })
+    {
+        EXPECT_EQ (tanhLaneMismatches (lanes, 0, 8ull << 20, 509), 0u);
+        for (float centre : { 0.0625f, -0.0625f, 20.0f, -20.0f })
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &centre, sizeof (float));
+            EXPECT_EQ (tanhLaneMismatches (lanes, bits - 65536, 131072, 1), 0u) << centre;
+        }
+    }
+}
+
+// Every one of the 2^32 floats (about a minute per instruction set):
+// kyv_colour_tests --gtest_also_run_disabled_tests --gtest_filter='*EveryFloat*'
+TEST (ColourCore, DISABLED_VectorTanhIsTanhToTheBitOnEveryFloat)
+{
+    for (auto* lanes : { &ColourEngine::tanhLanes, &ColourEngine::tanhLanesPortable })
+        EXPECT_EQ (tanhLaneMismatches (lanes, 0, 1ull << 32, 1), 0u);
+}
+
 TEST (ColourCore, RunsOfFramesEqualFrameByFrameWithValuesClamped)
 {
     const auto [left, right] = noisePair (4000, 3);
     for (int id : builtColourIds())
     {
         const auto d = describeModel (id);
-        std::vector<float> outside (maxParameters);
+        // The shaper models evaluate their curves for several frames at once in a run: runs of
+        // every length (shorter and longer than the engine's own pieces), at the defaults, at
+        // values outside the ranges, and driven (every control at 80 % of its range).
+        std::vector<float> outside (maxParameters), driven (maxParameters);
         for (int k = 0; k < d.count; ++k)
+        {
             outside[(size_t) k] = k % 3 == 0 ? NAN : (k % 3 == 1 ? d.params[k].maximum + 100.0f : -1.0e30f);
-        for (const float* values : { (const float*) nullptr, (const float*) outside.data() })
+            driven[(size_t) k] = d.params[k].minimum + 0.8f * (d.params[k].maximum - d.params[k].minimum);
+        }
+        for (const float* values : { (const float*) nullptr, (const float*) outside.data(), (const float*) driven.data() })
         {
             ColourEngine single (id), runs (id);
             single.prepare (48000.0, 512);

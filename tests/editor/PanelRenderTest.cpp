@@ -205,15 +205,15 @@ TEST (PanelRender, HeaderAndFooterSayTheModelsNameAndItsZeroPaddedId)
 
 namespace
 {
-// Pixels of the window that differ between painting from the image made once per window size and painting
-// every layer, at the snapshot's scale.
-int differsFromPlainPainting (kyvsuite::Editor& editor, float scale = 1.0f)
+// Pixels of the window that differ (by more than `tolerance` in a colour channel) between painting from
+// the image made once per window size and painting every layer, at the snapshot's scale.
+int differsFromPlainPainting (kyvsuite::Editor& editor, float scale = 1.0f, int tolerance = 0)
 {
     const auto fromImage = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
     editor.setChromeImageEnabled (false);
     const auto plain = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
     editor.setChromeImageEnabled (true);
-    return kyvtest::differingPixels (fromImage, plain, fromImage.getBounds(), 0);
+    return kyvtest::differingPixels (fromImage, plain, fromImage.getBounds(), tolerance);
 }
 
 // Meters off their resting values, so the readings over the image have something to show.
@@ -271,10 +271,85 @@ TEST (PanelRender, KnobsAndFadersShowTheirNewValuesOverTheImage)
     EXPECT_EQ (differsFromPlainPainting (editor), 0);
 }
 
+namespace
+{
+// The window painted the way a scaled desktop's window peer paints it: into an opaque image of the
+// display's pixels, the window `shift` pixels from its corner and clipped to whole pixels there,
+// under one scale for both axes (so at 125 % the last row may be partly covered).
+juce::Image paintOnDisplay (kyvsuite::Editor& editor, float scale, juce::Point<float> shift)
+{
+    const auto pixels = editor.getLocalBounds().toFloat().transformedBy (juce::AffineTransform::scale (scale).translated (shift));
+    juce::Image image (juce::Image::RGB, (int) std::ceil (pixels.getRight()), (int) std::ceil (pixels.getBottom()), true);
+    juce::Graphics g (image);
+    g.reduceClipRegion (pixels.getSmallestIntegerContainer());
+    g.addTransform (juce::AffineTransform::scale (scale).translated (shift));
+    editor.paintEntireComponent (g, true);
+    return image;
+}
+
+int displayDiffersFromPlainPainting (kyvsuite::Editor& editor, float scale, juce::Point<float> shift, int tolerance)
+{
+    const auto fromImage = paintOnDisplay (editor, scale, shift);
+    editor.setChromeImageEnabled (false);
+    const auto plain = paintOnDisplay (editor, scale, shift);
+    editor.setChromeImageEnabled (true);
+    return kyvtest::differingPixels (fromImage, plain, fromImage.getBounds(), tolerance);
+}
+
+} // namespace
+
 TEST (PanelRender, ScaledDisplaysPaintEveryLayerSharp)
 {
-    // Where the window's units are not pixels the image would be stretched: the editor paints the
-    // chrome and the control bodies again at the display's resolution instead.
-    EditorFixture f (44);
-    EXPECT_EQ (differsFromPlainPainting (*f.editor, 2.0f), 0);
+    // The image is made at the display's resolution, so it gives the pixels of painting every layer
+    // there; a change of scale makes it again. The wooden cheeks, the busiest panels with knobs,
+    // faders and keyboards, the cabinet name, and heights that do not scale to whole pixels.
+    for (const int id : { 14, 44, 53, 57, 60 })
+    {
+        EditorFixture f (id);
+        auto& editor = *f.editor;
+        feedMeters (editor, f.processor);
+        for (const float scale : { 2.0f, 1.25f, 1.5f, 1.0f, 2.0f })
+        {
+            EXPECT_EQ (differsFromPlainPainting (editor, scale), 0) << "model " << id << " at " << scale;
+            EXPECT_EQ (editor.getChromeImageBounds(), editor.createComponentSnapshot (editor.getLocalBounds(), true, scale).getBounds())
+                << "model " << id << " at " << scale;
+        }
+        editor.setSize (1320, (int) (1.2 * editor.getDesignHeight()));
+        EXPECT_EQ (differsFromPlainPainting (editor, 2.0f), 0) << "model " << id << " resized";
+        if (auto* keys = editor.getKeyboard()) // the image left a hole for it
+        {
+            EXPECT_EQ (differsFromPlainPainting (editor, 1.25f), 0) << "model " << id;
+            keys->setVisible (false);
+            EXPECT_EQ (differsFromPlainPainting (editor, 1.25f), 0) << "model " << id << " without its keyboard";
+            keys->setVisible (true);
+        }
+    }
+}
+
+TEST (PanelRender, ADisplayPeerShiftedByWholePixelsUsesTheImageAndByAFractionPaintsEveryLayer)
+{
+    struct Case
+    {
+        float scale;
+        juce::Point<float> shift;
+        bool fromImage;
+    };
+    for (const int id : { 44, 60 })
+    {
+        EditorFixture f (id);
+        auto& editor = *f.editor;
+        feedMeters (editor, f.processor);
+        for (const auto c : { Case { 1.25f, { 0.0f, 0.0f }, true }, Case { 1.5f, { 3.0f, 2.0f }, true },
+                              Case { 2.0f, { 1.0f, 0.0f }, true }, Case { 1.5f, { 0.5f, 0.0f }, false },
+                              Case { 1.0f, { 0.0f, 0.25f }, false } })
+        {
+            editor.setSize (editor.getWidth() + 2, editor.getHeight()); // empties the image
+            const auto where = "model " + std::to_string (id) + " at " + std::to_string (c.scale) + " shifted " + c.shift.toString().toStdString();
+            // Painted straight onto the display, a shifted window's points are scaled and shifted in one
+            // float sum, which may round them to another 1/256 of a pixel than scaling them alone.
+            const int tolerance = c.shift.isOrigin() ? 0 : 1;
+            EXPECT_EQ (displayDiffersFromPlainPainting (editor, c.scale, c.shift, tolerance), 0) << where;
+            EXPECT_EQ (editor.getChromeImageBounds().isEmpty(), ! c.fromImage) << where;
+        }
+    }
 }

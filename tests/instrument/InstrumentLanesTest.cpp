@@ -1,7 +1,6 @@
-// Voices computed side by side must give exactly what each voice gives alone: the lane sine
-// against the maths library over a spread of every float, and every instrument rendered in runs
-// with lanes, in runs without, and frame by frame, through chords, value changes and bends; voices
-// whose state stays in their lanes, whatever their slots held before.
+// Voices computed side by side must give exactly what each voice gives alone: every instrument
+// rendered in runs with lanes, in runs without, and frame by frame, through chords, value changes
+// and bends; voices whose state stays in their lanes, whatever their slots held before.
 #include "InstrumentDriver.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
-#include <limits>
 
 using namespace kyvtest;
 
@@ -20,13 +18,6 @@ uint32_t bitsOf (float x)
     uint32_t b;
     std::memcpy (&b, &x, sizeof b);
     return b;
-}
-
-float floatOf (uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
 }
 
 // Chords up to a full pool, held and released, under a sequence of value changes and bends, in
@@ -60,41 +51,6 @@ Stereo playScript (kyvsuite::InstrumentEngine& engine, const std::vector<std::ve
     return out;
 }
 } // namespace
-
-TEST (InstrumentLanes, LaneSineIsTheLibrarySineOnASpreadOfEveryFloat)
-{
-    if (! kyvsuite::sineLanesAvailable())
-        GTEST_SKIP() << "no lanes on this processor";
-
-    // Every 251st bit pattern covers all exponents, both signs and the special values; the edges of
-    // the library's three argument ranges are added exactly.
-    std::vector<float> x;
-    for (uint64_t b = 0; b < (1ull << 32); b += 251)
-        x.push_back (floatOf ((uint32_t) b));
-    for (float edge : { 0x1p-12f, 0.7853981f, 0.78539819f, 119.99999f, 120.0f, 0x1p-126f, 0x1p-149f,
-                        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
-        for (float sign : { 1.0f, -1.0f })
-            for (float y : { edge, std::nextafter (edge, 0.0f), std::nextafter (edge, 1e30f) })
-                x.push_back (sign * y);
-    // Near the multiples of pi / 2 the reduction cancels most of the argument: there the fused
-    // multiply-add of the library's reduction is seen in the result.
-    for (int k = -76; k <= 76; ++k)
-    {
-        const float centre = (float) (k * 1.5707963267948966);
-        for (int u = -300; u <= 300; ++u)
-            x.push_back (floatOf ((uint32_t) ((int64_t) bitsOf (centre) + u)));
-    }
-    x.resize ((x.size() + 15) / 16 * 16, 1.0f);
-
-    std::vector<float> lanes (x.size());
-    for (size_t i = 0; i < x.size(); i += 16)
-        kyvsuite::sineLanes (x.data() + i, lanes.data() + i, 16, true);
-    size_t mismatches = 0;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (bitsOf (lanes[i]) != bitsOf (std::sin (x[i])) && ++mismatches <= 5)
-            ADD_FAILURE() << "sin (" << x[i] << ") lanes " << lanes[i] << " library " << std::sin (x[i]);
-    EXPECT_EQ (mismatches, 0u) << "of " << x.size();
-}
 
 size_t differingFrames (const Stereo& a, const Stereo& b)
 {

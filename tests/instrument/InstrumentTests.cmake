@@ -11,10 +11,6 @@ if (KYV_BUILD_PLUGIN)
         instrument/MidiFrontEndTest.cpp)
 endif ()
 
-# Every float through the lane sine against the library (run by hand, not by ctest).
-find_package (Threads REQUIRED)
-add_executable (kyv_instrument_sine_check instrument/SineLanesExhaustiveCheck.cpp)
-target_link_libraries (kyv_instrument_sine_check PRIVATE kyv_engines Threads::Threads)
 # A bit hash of each instrument's long scripted render, to compare before and after a change.
 add_executable (kyv_instrument_fingerprint instrument/InstrumentFingerprint.cpp)
 target_link_libraries (kyv_instrument_fingerprint PRIVATE kyv_engines)

@@ -3,8 +3,8 @@
 // cores): run it on a new machine or after a C library update, since the lanes reproduce this
 // library's routine and are only used where it is the one the library picks.
 //
-// Run: build/tests/kyv_instrument_sine_check [threads]
-#include "engines/instrument/InstrumentLanes.h"
+// Run: build/tests/kyv_library_sine_check [threads]
+#include "engines/shared/LibrarySineLanes.h"
 
 #include <algorithm>
 #include <atomic>
