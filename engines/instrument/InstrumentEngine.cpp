@@ -66,8 +66,8 @@ void InstrumentEngine::prepare (double rate, int) noexcept
         *m = Memo {};
     for (auto& m : filterGains)
         m = Memo {};
-    for (auto* memos : { scanLevels, scanRatios, scanIncrements })
-        std::fill (memos, memos + numVoices, Memo {});
+    std::fill (std::begin (polyraTerms), std::end (polyraTerms), PolyraTerms {});
+    std::fill (std::begin (scanyraTerms), std::end (scanyraTerms), ScanyraTerms {});
 
     if (modelId == 58)
         buildWavetables();
@@ -91,9 +91,21 @@ int InstrumentEngine::drumKindForNote (int note) noexcept
     return (note >= 35 && note <= 59) ? kinds[note - 35] : -1;
 }
 
+void InstrumentEngine::clearVoice (InstrumentVoice& v) noexcept
+{
+    v = InstrumentVoice {};
+    const int i = (int) (&v - voices);
+    auto& l = voiceLanes;
+    l.phase[0][i] = l.phase[1][i] = 0.5;
+    l.band[i] = l.low[i] = 0.0f;
+}
+
 void InstrumentEngine::startVoice (InstrumentVoice& v, int note, float velocity) noexcept
 {
     clearVoice (v);
+    // A voice's oscillators start at the phase of a fresh voice.
+    const int i = (int) (&v - voices);
+    voiceLanes.phase[0][i] = voiceLanes.phase[1][i] = 0.0;
     v.note = note;
     v.gate = true;
     v.stage = 1;
@@ -217,16 +229,10 @@ void InstrumentEngine::sanitise (const float* values, float* p) const noexcept
     }
 }
 
-double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept
+[[gnu::always_inline]] inline double InstrumentEngine::voiceFrequencyInline (int index, double pitch) noexcept
 {
     const double f = frequencies[index] (pitch, [] (double x) { return 440.0 * std::pow (2.0, (x - 69.0) / 12.0); });
     return std::min (f, 0.44 * sampleRate);
-}
-
-void InstrumentEngine::storeFilterLane (InstrumentVoice& v, int lane) const noexcept
-{
-    v.filterBand = voiceLanes.band[lane];
-    v.filterLow = voiceLanes.low[lane];
 }
 
 float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept
@@ -234,7 +240,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
     return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
-bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept
+[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept
 {
     const double rate = sampleRate;
     const float sustain = p[3];
@@ -270,6 +276,10 @@ bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noex
     }
     return true;
 }
+
+double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept { return voiceFrequencyInline (index, pitch); }
+
+bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p); }
 
 void InstrumentEngine::updateWheels() noexcept
 {
@@ -335,7 +345,10 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
     float p[maxParameters];
     sanitise (values, p);
     prepareSharedFrames (p, 1);
-    renderFrame (left, right, p, sharedValues[0]);
+    if (modelId == 55 || modelId == 58)
+        renderResidentFrame (left, right, p, sharedValues[0]);
+    else
+        renderFrame (left, right, p, sharedValues[0]);
 }
 
 void InstrumentEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
@@ -355,24 +368,43 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
         const int count = std::min (sharedRun, numFrames - start);
         prepareSharedFrames (p, count);
         for (int i = 0; i < count; ++i)
-            renderFrame (left[start + i], right[start + i], p, sharedValues[i]);
+            if (modelId == 55 || modelId == 58)
+                renderResidentFrame (left[start + i], right[start + i], p, sharedValues[i]);
+            else
+                renderFrame (left[start + i], right[start + i], p, sharedValues[i]);
     }
 }
 
-void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+[[gnu::always_inline]] inline const InstrumentEngine::Placement& InstrumentEngine::placement (int index, float pan) noexcept
 {
-    s *= v.level * v.velocity;
-    v.age += samplePeriod;
     // The placement gains of place (), kept while the voice's position stays.
-    auto& gains = placements[&v - voices];
+    auto& gains = placements[index];
     if (! (pan == gains.pan))
     {
         gains.pan = pan;
         gains.left = std::sqrt ((1.0f - pan) * 0.5f);
         gains.right = std::sqrt ((1.0f + pan) * 0.5f);
     }
+    return gains;
+}
+
+void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+{
+    s *= v.level * v.velocity;
+    v.age += samplePeriod;
+    const auto& gains = placement ((int) (&v - voices), pan);
     left += s * gains.left;
     right += s * gains.right;
+}
+
+[[gnu::always_inline]] inline void InstrumentEngine::finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept
+{
+    auto& l = voiceLanes;
+    l.amplitude[index] = v.level * v.velocity;
+    v.age += samplePeriod;
+    const auto& gains = placement (index, pan);
+    l.gainLeft[index] = gains.left;
+    l.gainRight[index] = gains.right;
 }
 
 void InstrumentEngine::prepareSharedFrames (const float* p, int count) noexcept
@@ -431,6 +463,62 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
                        (float) (u - frame), wideLanes);
 }
 
+[[gnu::always_inline]] inline void InstrumentEngine::writeFrame (float outLeft, float outRight, const float* p, float& left, float& right) noexcept
+{
+    const float gain = (float) outputGain (p[0], [] (double db) { return std::pow (10.0, db / 20.0); });
+    const float scale = isMono() ? 0.8f : 0.35f;
+    left = outLeft * gain * scale;
+    right = outRight * gain * scale;
+}
+
+// The envelope, frequency and placement helpers are inlined into the voice loops: with the
+// oscillators and filters in lanes, this bookkeeping per voice and frame is much of the time.
+void InstrumentEngine::renderResidentFrame (float& left, float& right, const float* p, double shared) noexcept
+{
+    frameShared = shared;
+    int laneCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+        if (! advanceEnvelopeInline (v, p))
+            continue;
+        // Lane index is this voice's, and holds its state from frame to frame.
+        float pan = 0.0f;
+        if (modelId == 55)
+            pan = loadPolyraLane (index, v, p, f);
+        else
+            loadScanyraLane (index, v, p, f);
+        finishLaneVoice (index, v, pan);
+        laneCount = index + 1;
+    }
+    if (laneCount == 0)
+        return writeFrame (0.0f, 0.0f, p, left, right);
+
+    // Lanes up to the last sounding voice run; the sums take the sounding ones in voice order.
+    auto& lanes = voiceLanes;
+    if (modelId == 55)
+    {
+        const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
+        runOscillatorLanes (lanes, laneCount, Oscillators { sampleRate, frameShared, detune, p[5], p[7] }, wideLanes);
+    }
+    else
+        runScanyraTables (p, laneCount);
+    runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
+    // Summed in locals: through the references every addition would wait for the one before in memory.
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int i = 0; i < laneCount; ++i)
+        if (! voices[i].isFree())
+        {
+            sumLeft += lanes.left[i];
+            sumRight += lanes.right[i];
+        }
+    writeFrame (sumLeft, sumRight, p, left, right);
+}
+
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
     const double rate = sampleRate;
@@ -475,14 +563,10 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         if (! advanceEnvelope (v, p))
             continue;
 
-        if (modelId == 55 || modelId == 57 || modelId == 58 || modelId == 59)
+        if (modelId == 57 || modelId == 59)
         {
-            if (modelId == 55)
-                loadPolyraLane (index, v, p, f, laneCount);
-            else if (modelId == 57)
+            if (modelId == 57)
                 loadOperatorLane (v, p, f, laneCount);
-            else if (modelId == 58)
-                loadScanyraLane (index, v, p, f, laneCount);
             else
                 loadTinellaLane (v, p, f, laneCount);
             laneVoices[laneCount++] = index;
@@ -504,24 +588,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
     // The voices in lanes are placed afterwards, still in voice order.
     if (laneCount > 0 && modelId == 59)
         finishTinellaLanes (p, laneCount, outLeft, outRight);
-    else if (laneCount > 0 && modelId != 57)
-    {
-        auto& lanes = voiceLanes;
-        if (modelId == 55)
-            runOscillatorLanes (lanes, laneCount, rate, p[5], p[7], wideLanes);
-        else
-            runScanyraTables (p, laneCount);
-        runFilterLanes (lanes, laneCount, 2.0 - 1.85 * (double) p[9], wideLanes);
-        for (int j = 0; j < laneCount; ++j)
-        {
-            auto& v = voices[laneVoices[j]];
-            if (modelId == 55)
-                for (int k = 0; k < 2; ++k)
-                    v.phases[k] = lanes.phase[k][j];
-            storeFilterLane (v, j);
-            finishVoice (v, lanes.output[j], modelId == 55 ? lanePans[j] : 0.0f, outLeft, outRight);
-        }
-    }
     else if (laneCount > 0)
     {
         auto& lanes = operatorLanes;
@@ -546,10 +612,7 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         outRight = outputSmoothing[1];
     }
 
-    const float gain = (float) outputGain (p[0], [] (double db) { return std::pow (10.0, db / 20.0); });
-    const float scale = mono ? 0.8f : 0.35f;
-    left = outLeft * gain * scale;
-    right = outRight * gain * scale;
+    writeFrame (outLeft, outRight, p, left, right);
 }
 
 } // namespace kyvsuite

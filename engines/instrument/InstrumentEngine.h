@@ -116,6 +116,10 @@ private:
     // The values of one sample, limited to the catalogue ranges.
     void sanitise (const float* values, float* p) const noexcept;
     void renderFrame (float& left, float& right, const float* p, double shared) noexcept;
+    // Polyra's and Scanyra's frame: their voices keep their state in lanes.
+    void renderResidentFrame (float& left, float& right, const float* p, double shared) noexcept;
+    // The voices' sums through the output level.
+    void writeFrame (float outLeft, float outRight, const float* p, float& left, float& right) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
     void updateWheels() noexcept;
@@ -123,6 +127,10 @@ private:
     bool advanceEnvelope (InstrumentVoice& v, const float* p) noexcept;
     // 440 Hz * 2^((pitch - 69) / 12), limited to 0.44 x rate.
     double voiceFrequency (int index, double pitch) noexcept;
+    // The same two inlined, for the loop of the voices in lanes (elsewhere the inlined code costs
+    // more than the calls).
+    bool advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept;
+    double voiceFrequencyInline (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
     // g = tan (pi x cutoff / rate), the cutoff limited to 10 Hz .. 0.42 x rate.
@@ -131,29 +139,24 @@ private:
         cutoff = cutoff < 10.0 ? 10.0 : (0.42 * sampleRate < cutoff ? 0.42 * sampleRate : cutoff);
         return filterGains[index] (cutoff, [this] (double c) { return std::tan (M_PI * c / sampleRate); });
     }
-    // The voice's filter state and gain for its cutoff into a lane, and back after the lanes ran.
-    void loadFilterLane (int index, const InstrumentVoice& v, float x, double cutoff, int lane) noexcept
-    {
-        auto& l = voiceLanes;
-        l.gain[lane] = filterGain (index, cutoff);
-        l.input[lane] = x;
-        l.band[lane] = v.filterBand;
-        l.low[lane] = v.filterLow;
-    }
-    void storeFilterLane (InstrumentVoice& v, int lane) const noexcept;
     void buildWavetables() noexcept;
-    void clearVoice (InstrumentVoice& v) noexcept { v = InstrumentVoice {}; }
+    // Also sets the voice's lane to a free voice's (filter at rest, oscillators mid-cycle).
+    void clearVoice (InstrumentVoice& v) noexcept;
     // The end of a voice's sample: envelope and velocity, age, placement.
     void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
+    // Polyra and Scanyra: the voice's amplitude, age and placement gains into its lane; its share
+    // of the sums is computed when the lanes run.
+    void finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept;
 
     // Voice sample and stereo position (-1 .. 1) of each model.
-    // Polyra and Scanyra fill the voice's lane; oscillators and filters then run for all voices.
-    void loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    // Polyra and Scanyra fill the voice's lane (lane index); oscillators and filters then run for all
+    // voices. Polyra returns the voice's position.
+    float loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f) noexcept;
     float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
     void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
-    void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
     void runScanyraTables (const float* p, int count) noexcept;
     // Tinella: the voice's mode angles and decays into its lane (its phases advance); then the
@@ -168,8 +171,26 @@ private:
     // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.
     Memo attackStep, decayCoefficient, releaseCoefficient, glideCoefficient, outputGain, detuneFactor, drawbarGains[9];
     Memo frequencies[numVoices], filterGains[numVoices], cutoffFactors[numVoices];
-    Memo scanLevels[numVoices], scanRatios[numVoices], scanIncrements[numVoices];
-    Memo keyTrackOctaves[numVoices], notePositions[numVoices]; // Polyra
+    // Scanyra: each voice's mip levels, their blend and its phase step, for the frequency and rate
+    // they were computed for (computed afresh after a prepare).
+    struct ScanyraTerms
+    {
+        double frequency = NAN;
+        int levelA = 1, levelB = 1;
+        float levelBlend = 0.0f;
+        double increment = 0.0;
+    };
+    ScanyraTerms scanyraTerms[numVoices];
+    // Polyra: each voice's filter gain and position, kept while the values they follow stay (the
+    // gain also follows the rate, and is computed afresh after a prepare).
+    struct PolyraTerms
+    {
+        int note = -1, placedNote = -1;
+        float tracking = NAN, level = NAN, envelope = NAN, cutoff = NAN, spread = NAN;
+        double gain = 0.0;
+        float pan = 0.0f;
+    };
+    PolyraTerms polyraTerms[numVoices];
     Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
@@ -205,7 +226,7 @@ private:
         float pan = NAN, left = 0.0f, right = 0.0f;
     };
     Placement placements[numVoices];
-    float lanePans[numVoices] {};
+    const Placement& placement (int index, float pan) noexcept;
 };
 
 } // namespace kyvsuite

@@ -65,9 +65,9 @@ namespace
         return select (rising, 2.0 * x - x * x - 1.0, select (falling, y * y + 2.0 * y + 1.0, Doubles {}));
     }
 
-    [[gnu::always_inline]] inline Doubles sawPulse (double* phases, const double* frequencies, double rate, double shape, double width) noexcept
+    [[gnu::always_inline]] inline Doubles sawPulse (double* phases, Doubles frequency, double rate, double shape, double width) noexcept
     {
-        const Doubles ratio = loadDoubles (frequencies) / rate;
+        const Doubles ratio = frequency / rate;
         const Doubles dt = select (ratio < 0.0000001, splat (0.0000001), select (0.45 < ratio, splat (0.45), ratio));
         const Doubles t = loadDoubles (phases);
         const Doubles step = blepResidual (t, dt);
@@ -78,12 +78,13 @@ namespace
         return saw + (pulse - saw) * shape;
     }
 
-    [[gnu::always_inline]] inline void oscillatorGroups (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
+    [[gnu::always_inline]] inline void oscillatorGroups (VoiceLanes& l, int count, const Oscillators& o) noexcept
     {
         for (int i = 0; i < count; i += 4)
         {
-            const Doubles one = sawPulse (l.phase[0] + i, l.frequency[0] + i, rate, shape, width);
-            const Doubles two = sawPulse (l.phase[1] + i, l.frequency[1] + i, rate, shape, width);
+            const Doubles f = loadDoubles (l.frequency + i) * o.vibrato;
+            const Doubles one = sawPulse (l.phase[0] + i, f / o.detune, o.rate, o.shape, o.width);
+            const Doubles two = sawPulse (l.phase[1] + i, f * o.detune, o.rate, o.shape, o.width);
             store (l.input + i, __builtin_convertvector ((one + two) * 0.5, Floats));
         }
     }
@@ -172,16 +173,18 @@ namespace
             const Doubles y = filterStep (loadDoubles (l.gain + i), convert<Doubles> (loadFloats (l.input + i)), k, band, low);
             store (l.band + i, band);
             store (l.low + i, low);
-            store (l.output + i, __builtin_convertvector (y, Floats));
+            const Floats s = __builtin_convertvector (y, Floats) * loadFloats (l.amplitude + i);
+            store (l.left + i, s * loadFloats (l.gainLeft + i));
+            store (l.right + i, s * loadFloats (l.gainRight + i));
         }
     }
 
 #if KYV_SINE_LANES
     // The entry points of the wide code are kept out of interprocedural analysis: GCC 12 dropped a
     // call to such a function (its stores unseen) when it was left to it.
-    [[gnu::target ("avx2"), gnu::noipa]] void oscillatorGroupsAvx2 (VoiceLanes& l, int count, double rate, double shape, double width) noexcept
+    [[gnu::target ("avx2"), gnu::noipa]] void oscillatorGroupsAvx2 (VoiceLanes& l, int count, const Oscillators& o) noexcept
     {
-        oscillatorGroups (l, count, rate, shape, width);
+        oscillatorGroups (l, count, o);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void wavetableGroupsAvx2 (VoiceLanes& l, int count, const WavetableRead& w) noexcept
     {
@@ -308,13 +311,13 @@ namespace
 #endif
 } // namespace
 
-void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept
+void runOscillatorLanes (VoiceLanes& lanes, int count, const Oscillators& settings, bool wide) noexcept
 {
 #if KYV_SINE_LANES
     if (wide)
-        return oscillatorGroupsAvx2 (lanes, count, rate, shape, width);
+        return oscillatorGroupsAvx2 (lanes, count, settings);
 #endif
-    oscillatorGroups (lanes, count, rate, shape, width);
+    oscillatorGroups (lanes, count, settings);
 }
 
 void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,

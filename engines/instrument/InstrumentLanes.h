@@ -23,9 +23,10 @@ struct OperatorLanes
 void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept;
 
 // The band-limited sawtooth-to-pulse oscillators of Polyra (two per voice) and the voices'
-// state-variable filters, one lane per voice. Lanes past the last voice keep what an earlier voice
-// left there (any values the voices can hold are safe to compute on) and are not read back; until
-// a voice has used them they stand mid-cycle, away from the oscillators' step corrections.
+// state-variable filters, one lane per voice: lane i is voice i, and its phases and filter states
+// stay here from frame to frame. Lanes of free voices among sounding ones are computed and not
+// read (any values a voice can leave there are safe to compute on); until a voice has used a lane
+// it stands mid-cycle, away from the oscillators' step corrections.
 struct VoiceLanes
 {
     static constexpr int size = 16;
@@ -36,26 +37,38 @@ struct VoiceLanes
                 x = 0.5;
     }
     double phase[2][size];
-    double frequency[2][size] {};
+    double frequency[size] {}; // Polyra: the voice's frequency before vibrato and detune
     double gain[size] {};  // the filter's g for the voice's cutoff
     float input[size] {};  // the filter's input
     float band[size] {}, low[size] {}; // the filter's integrator states
-    float output[size] {};
+    // The filter's output times amplitude (envelope x velocity), then times each side's
+    // placement gain: the voice's share of the left and right sums.
+    float amplitude[size] {}, gainLeft[size] {}, gainRight[size] {};
+    float left[size] {}, right[size] {};
     // Scanyra: where each voice reads its two mip levels (level x table length + sample index),
     // the fraction between samples and the blend between the levels.
     int levelOffset[2][size] {};
     float fraction[size] {}, levelBlend[size] {};
 };
 
+// What Polyra's oscillators share in a frame: the vibrato and detune factors multiply each
+// voice's frequency, (f x vibrato) / detune for one oscillator and (f x vibrato) x detune for the
+// other.
+struct Oscillators
+{
+    double rate, vibrato, detune, shape, width;
+};
+
 // Both oscillators of every voice at the phase, which then advances; input takes their mean.
-void runOscillatorLanes (VoiceLanes& lanes, int count, double rate, double shape, double width, bool wide) noexcept;
+void runOscillatorLanes (VoiceLanes& lanes, int count, const Oscillators& settings, bool wide) noexcept;
 // Every voice's wavetable sample into input: tables holds the families' frames one after another,
 // each as its mip levels of tableLength samples; the frame and family blends are the same for all.
 void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int tableLength, int levels, int family, float familyBlend,
                         int frame, float frameBlend, bool wide) noexcept;
 // One voice's filter step without lanes (as one lane of the call below): the low-pass value.
 float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept;
-// One step of every voice's filter with damping k; output takes the low-pass value.
+// One step of every voice's filter with damping k; left and right take the low-pass value times
+// the voice's amplitude and placement gains.
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept;
 
 // phase = phase + step, less 1 where that reaches 1, for steps below a whole cycle; without a

@@ -60,23 +60,32 @@ namespace
 
 } // namespace
 
-void InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f, int lane) noexcept
+float InstrumentEngine::loadPolyraLane (int index, const InstrumentVoice& v, const float* p, double f) noexcept
 {
-    const double vibrato = frameShared;
-    const double detune = detuneFactor (p[6], [] (double cents) { return std::pow (2.0, cents / 2400.0); });
-    auto& l = voiceLanes;
-    l.frequency[0][lane] = f * vibrato / detune;
-    l.frequency[1][lane] = f * vibrato * detune;
-    l.phase[0][lane] = v.phases[0];
-    l.phase[1][lane] = v.phases[1];
-
-    const double tracking = keyTrackOctaves[index] ((v.note - 60) * (double) p[11], [] (double x) { return x / 12.0; });
-    const double octaves = tracking + (double) v.level * p[10];
-    const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
-    const double position = notePositions[index] (v.note % 7, [] (double x) { return x / 3.0 - 1.0; });
-    lanePans[lane] = (float) (position * p[14] * 0.7);
-    // The filter's input, the oscillators' mean, is written when the oscillators run.
-    loadFilterLane (index, v, 0.0f, cutoff, lane);
+    // The oscillators apply the frame's vibrato and detune when they run.
+    voiceLanes.frequency[index] = f;
+    auto& t = polyraTerms[index];
+    if (! (v.note == t.note && p[11] == t.tracking && v.level == t.level && p[10] == t.envelope && p[8] == t.cutoff))
+    {
+        t.note = v.note;
+        t.tracking = p[11];
+        t.level = v.level;
+        t.envelope = p[10];
+        t.cutoff = p[8];
+        const double tracking = (v.note - 60) * (double) p[11] / 12.0;
+        const double octaves = tracking + (double) v.level * p[10];
+        const double cutoff = p[8] * cutoffFactors[index] (octaves, [] (double x) { return std::pow (2.0, x); });
+        t.gain = filterGain (index, cutoff);
+    }
+    voiceLanes.gain[index] = t.gain;
+    if (! (v.note == t.placedNote && p[14] == t.spread))
+    {
+        t.placedNote = v.note;
+        t.spread = p[14];
+        const double position = (double) (v.note % 7) / 3.0 - 1.0;
+        t.pan = (float) (position * p[14] * 0.7);
+    }
+    return t.pan;
 }
 
 float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept
@@ -110,36 +119,42 @@ void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, dou
     l.index4[lane] = p[11] * m;
 }
 
-void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
+void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept
 {
-    // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
-    const double r = scanRatios[index] (f, [this] (double x) { return x * 128.0 / (0.45 * sampleRate); });
-    int levelA = 1, levelB = 1;
-    float levelBlend = 0.0f;
-    if (r > 1.0)
+    auto& t = scanyraTerms[index];
+    if (! (f == t.frequency))
     {
-        const double lambda = scanLevels[index] (r, [] (double x) { return std::log2 (x) + 1.0; });
-        if (lambda > 7.0)
-            levelA = levelB = 7;
-        else
+        t.frequency = f;
+        // Mip level: the highest harmonic of the level read stays below 0.45 x rate.
+        const double r = f * 128.0 / (0.45 * sampleRate);
+        t.levelA = t.levelB = 1;
+        t.levelBlend = 0.0f;
+        if (r > 1.0)
         {
-            levelA = (int) lambda;
-            levelB = std::min (levelA + 1, 7);
-            levelBlend = (float) (lambda - levelA);
+            const double lambda = std::log2 (r) + 1.0;
+            if (lambda > 7.0)
+                t.levelA = t.levelB = 7;
+            else
+            {
+                t.levelA = (int) lambda;
+                t.levelB = std::min (t.levelA + 1, 7);
+                t.levelBlend = (float) (lambda - t.levelA);
+            }
         }
+        t.increment = f / sampleRate;
     }
 
     const double position = v.phases[0] * tableSize;
     const int n = (int) position;
     auto& l = voiceLanes;
-    l.fraction[lane] = (float) (position - n);
-    l.levelOffset[0][lane] = levelA * (tableSize + 1) + n;
-    l.levelOffset[1][lane] = levelB * (tableSize + 1) + n;
-    l.levelBlend[lane] = levelBlend;
+    l.fraction[index] = (float) (position - n);
+    l.levelOffset[0][index] = t.levelA * (tableSize + 1) + n;
+    l.levelOffset[1][index] = t.levelB * (tableSize + 1) + n;
+    l.levelBlend[index] = t.levelBlend;
 
-    v.phases[0] = wrap (v.phases[0] + scanIncrements[index] (f, [this] (double x) { return x / sampleRate; }));
+    v.phases[0] = wrap (v.phases[0] + t.increment);
     // The table sample, the filter's input, is read when the lanes run.
-    loadFilterLane (index, v, 0.0f, p[8], lane);
+    l.gain[index] = filterGain (index, p[8]);
 }
 
 void InstrumentEngine::buildWavetables() noexcept

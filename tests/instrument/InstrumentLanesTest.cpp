@@ -1,6 +1,6 @@
 // Voices computed side by side must give exactly what each voice gives alone: every instrument
 // rendered in runs with lanes, in runs without, and frame by frame, through chords, value changes
-// and bends.
+// and bends; voices whose state stays in their lanes, whatever their slots held before.
 #include "InstrumentDriver.h"
 
 #include <gtest/gtest.h>
@@ -86,5 +86,40 @@ TEST (InstrumentLanes, EveryInstrumentRendersTheSameInRunsWithLanesAsFrameByFram
         EXPECT_FALSE (allZero (a));
         EXPECT_EQ (differingFrames (a, playScript (single, valueSets)), 0u) << "without lanes, of " << a.left.size() << " frames";
         EXPECT_EQ (differingFrames (a, playScript (frames, valueSets, true)), 0u) << "frame by frame, of " << a.left.size() << " frames";
+    }
+}
+
+// Where a voice keeps its state in its slot's lane from frame to frame, the slot's history must
+// not show: a slot freed between two sounding voices adds nothing to the sums, and notes started
+// in slots that other voices have left sound as in a fresh engine. Without vibrato or scanning
+// the voices share nothing else.
+TEST (InstrumentLanes, VoicesSoundTheSameInSlotsThatOtherVoicesHaveLeft)
+{
+    for (const auto& [id, depth] : { std::pair { 55, "lfodepth" }, std::pair { 58, "scandepth" } })
+    {
+        SCOPED_TRACE (id);
+        const auto values = instrumentValues (id, { { depth, 0.0f }, { "release", 0.005f } });
+        Instrument used (id, values), fresh (id, values);
+        for (int note : { 60, 64, 67 })
+            used.engine.noteOn (note, 0.8f);
+        for (int note : { 60, 67 })
+            fresh.engine.noteOn (note, 0.8f);
+        used.render (0.05);
+        fresh.render (0.05);
+        used.engine.noteOff (64);
+        used.render (0.1);
+        fresh.render (0.1);
+        ASSERT_EQ (used.soundingVoices(), 2);
+        EXPECT_EQ (differingFrames (used.render (0.3), fresh.render (0.3)), 0u) << "with a free slot between sounding ones";
+
+        used.engine.noteOff (60);
+        used.engine.noteOff (67);
+        used.render (0.1);
+        ASSERT_EQ (used.soundingVoices(), 0);
+        Instrument again (id, values);
+        for (auto* e : { &used.engine, &again.engine })
+            for (int note : { 64, 72 })
+                e->noteOn (note, 0.5f);
+        EXPECT_EQ (differingFrames (used.render (0.5), again.render (0.5)), 0u) << "notes in slots other voices have left";
     }
 }
