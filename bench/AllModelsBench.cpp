@@ -190,12 +190,17 @@ public:
     {
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
+        {
+            // With --benchmark_repetitions the table shows the median, never the spread.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             for (auto& row : rows)
                 if (juce::String (run.benchmark_name()).upToFirstOccurrenceOf ("/min_time", false, false) == row.benchmarkName())
                 {
                     row.nsPerFrame = run.counters.at ("ns_per_frame");
                     row.realTime = run.counters.at ("x_realtime");
                 }
+        }
     }
 
 private:
