@@ -1,5 +1,7 @@
 #include "CabinetConvolution.h"
 
+#include "engines/shared/ProcessorFeatures.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -154,10 +156,9 @@ namespace
 CabinetConvolution::DotFunction CabinetConvolution::fastestDot() noexcept
 {
 #if defined(__GNUC__) && defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx512f"))
+    if (processorHasAvx512f())
         return dotAvx512;
-    if (__builtin_cpu_supports ("avx2"))
+    if (processorHasAvx2())
         return dotAvx2;
 #endif
     return dotPortable;

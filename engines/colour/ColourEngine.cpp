@@ -1,6 +1,7 @@
 #include "ColourEngine.h"
 
 #include "ColourCatalogue.h"
+#include "engines/shared/ProcessorFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,8 +234,7 @@ namespace
     ChainFunction fastestChain() noexcept
     {
 #if defined(__GNUC__) && defined(__x86_64__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports ("avx2"))
+        if (processorHasAvx2())
             return chainAvx2;
 #endif
         return chainPortable;

@@ -1,5 +1,7 @@
 #include "PitchTracking.h"
 
+#include "engines/shared/ProcessorFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,8 +81,7 @@ namespace
     CorrelationFunction fastestCorrelations() noexcept
     {
 #if defined(__GNUC__) && defined(__x86_64__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports ("avx2"))
+        if (processorHasAvx2())
             return correlationsAvx2;
 #endif
         return correlations;

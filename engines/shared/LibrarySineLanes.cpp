@@ -2,6 +2,7 @@
 #include "LibrarySineLanes.h"
 
 #include "LibrarySineKernel.h"
+#include "ProcessorFeatures.h"
 
 namespace kyvsuite
 {
@@ -32,8 +33,7 @@ namespace
 bool sineLanesAvailable() noexcept
 {
 #if KYV_SINE_LANES
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return processorHasAvx2AndFma();
 #else
     return false;
 #endif

@@ -1,5 +1,7 @@
 #include "TimeBuildingBlocks.h"
 
+#include "engines/shared/ProcessorFeatures.h"
+
 #if defined(__GNUC__) && defined(__x86_64__)
     #include <immintrin.h>
 #endif
@@ -114,21 +116,16 @@ namespace
         _mm256_storeu_pd (sines + k, nearSine (_mm256_loadu_pd (x + k)));
 }
 
-bool hasAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-}
 } // namespace
 
 ModulatedLocator fastestModulatedLocator() noexcept
 {
-    return hasAvx2() ? locateModulatedAvx2 : locateModulatedPlain;
+    return processorHasAvx2() ? locateModulatedAvx2 : locateModulatedPlain;
 }
 
 bool nearSines (const double* x, double* sines, int count) noexcept
 {
-    if (! hasAvx2())
+    if (! processorHasAvx2())
         return false;
     nearSinesAvx2 (x, sines, count);
     return true;
