@@ -1,5 +1,9 @@
 #include "InstrumentEngine.h"
 
+#include "engines/shared/LibraryDoubleSineLanes.h"
+#include "engines/shared/LibraryExpLanes.h"
+#include "engines/shared/LibraryTanhLanes.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -33,7 +37,9 @@ namespace
     }
 } // namespace
 
-InstrumentEngine::InstrumentEngine (int id) noexcept : modelId (id), wideLanes (sineLanesAvailable())
+InstrumentEngine::InstrumentEngine (int id) noexcept
+    : modelId (id), wideLanes (sineLanesAvailable()), expLanesOn (expLanesAvailable()), doubleSineLanesOn (doubleSineLanesAvailable()),
+      tanhLanesOn (tanhLanesAvailable())
 {
     fillInstrumentDescriptor (descriptor, id);
     for (int k = 0; k < descriptor.count; ++k)
@@ -519,8 +525,41 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
     writeFrame (sumLeft, sumRight, p, left, right);
 }
 
+void InstrumentEngine::renderKitrixFrame (float& left, float& right, const float* p) noexcept
+{
+    // Every drum's sines and decays first, several at a time; then the drums in voice order.
+    auto& m = frameMaths;
+    int sineCount = 0, expCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+        if (! voices[index].isFree())
+        {
+            m.sineStart[index] = sineCount;
+            m.expStart[index] = expCount;
+            expCount += kitrixArguments (voices[index], p, m.sines + sineCount, m.exps + expCount);
+            sineCount += drumSineCount (voices[index].drumKind);
+        }
+    doubleSineLanes (m.sines, m.sines, sineCount, doubleSineLanesOn);
+    expLanes (m.exps, m.exps, expCount, expLanesOn);
+
+    float outLeft = 0.0f, outRight = 0.0f;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        const float velocity = v.velocity;
+        const float s = kitrix (v, p, m.sines + m.sineStart[index], m.exps + m.expStart[index]) * velocity;
+        if (! v.isFree())
+            v.age += samplePeriod;
+        place (s, 0.0f, outLeft, outRight);
+    }
+    writeFrame (outLeft, outRight, p, left, right);
+}
+
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
+    if (modelId == 61)
+        return renderKitrixFrame (left, right, p);
     const double rate = sampleRate;
     if (modelId == 60)
         updateWheels();
@@ -541,16 +580,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         auto& v = voices[index];
         if (v.isFree())
             continue;
-
-        if (modelId == 61)
-        {
-            const float velocity = v.velocity;
-            const float s = kitrix (v, p) * velocity;
-            if (! v.isFree())
-                v.age += samplePeriod;
-            place (s, 0.0f, outLeft, outRight);
-            continue;
-        }
 
         if (! mono)
             v.pitch = v.note;

@@ -97,6 +97,11 @@ public:
     // Lanes run four voices in one instruction where the processor has AVX2 and FMA; the output is
     // the same either way (tests clear this to compare).
     bool wideLanes = false;
+    // The same for the maths library's double exponential and sine and its float tanh, done several
+    // values at a time.
+    bool expLanesOn = false, doubleSineLanesOn = false, tanhLanesOn = false;
+    // Every lane off: the library one value at a time (tests compare the two).
+    void disableLanes() noexcept { wideLanes = expLanesOn = doubleSineLanesOn = tanhLanesOn = false; }
 
     // Uniform in -1 .. 1; every draw advances the shared state once.
     float noise() noexcept
@@ -164,8 +169,21 @@ private:
     void loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     void finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept;
     float drawbel (InstrumentVoice& v, const float* p) noexcept;
-    // The drum sample before velocity; frees the voice when its tail has ended.
-    float kitrix (InstrumentVoice& v, const float* p) noexcept;
+    // The drum sample before velocity, from the sines and exponentials of the arguments that
+    // kitrixArguments gave (sine arguments first, then the decays', whose count it returns); frees
+    // the voice when its tail has ended.
+    static int drumSineCount (int kind) noexcept;
+    int kitrixArguments (const InstrumentVoice& v, const float* p, double* sineArguments, double* decayArguments) noexcept;
+    float kitrix (InstrumentVoice& v, const float* p, const double* sines, const double* decays) noexcept;
+    // The sines and exponentials of every voice in a frame, computed together before the voices.
+    struct FrameMaths
+    {
+        double sines[InstrumentEngine::numVoices * 6];
+        double exps[InstrumentEngine::numVoices * 4];
+        int sineStart[InstrumentEngine::numVoices], expStart[InstrumentEngine::numVoices];
+    };
+    FrameMaths frameMaths;
+    void renderKitrixFrame (float& left, float& right, const float* p) noexcept;
     float lowdrop (InstrumentVoice& v, const float* p, double f) noexcept;
 
     // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.

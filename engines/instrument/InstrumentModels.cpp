@@ -50,10 +50,10 @@ namespace
         return out;
     }
 
-    // A sine read at the phase, which then advances by the frequency, at most 0.45 x rate.
-    double sine (double& phase, double frequency, double rate) noexcept
+    // A sine s read at the phase (computed beforehand), after which the phase advances by the
+    // frequency, at most 0.45 x rate.
+    double sineThenStep (double s, double& phase, double frequency, double rate) noexcept
     {
-        const double s = std::sin (twoPi * phase);
         phase = wrap (phase + std::min (frequency, 0.45 * rate) / rate);
         return s;
     }
@@ -273,8 +273,61 @@ float InstrumentEngine::drawbel (InstrumentVoice& v, const float* p) noexcept
     return sum * 0.23f;
 }
 
-float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p) noexcept
+int InstrumentEngine::drumSineCount (int kind) noexcept
 {
+    static constexpr int counts[8] = { 1, 2, 6, 6, 0, 2, 6, 3 };
+    return counts[kind & 7];
+}
+
+int InstrumentEngine::kitrixArguments (const InstrumentVoice& v, const float* p, double* sineArguments, double* decayArguments) noexcept
+{
+    // The sines a drum reads in a frame are those of its phases at the frame's start; its decays
+    // depend only on its age.
+    for (int k = 0; k < drumSineCount (v.drumKind); ++k)
+        sineArguments[k] = twoPi * v.phases[k];
+
+    const double t = v.age;
+    const double D = ((double) p[4] + 0.5) * p[2];
+    double* e = decayArguments;
+    switch (v.drumKind)
+    {
+        case 0:
+            *e++ = -t / 0.025;
+            *e++ = -t / (0.65 * D);
+            *e++ = -t / 0.008;
+            break;
+        case 1:
+            *e++ = -t / (0.17 * D);
+            *e++ = -t / (0.32 * D);
+            break;
+        case 2:
+        case 3:
+        case 6:
+        {
+            const double time = v.drumKind == 2 ? 0.09 : (v.drumKind == 3 ? 0.65 : 1.5);
+            *e++ = -t / (time * D);
+            break;
+        }
+        case 4:
+            *e++ = -t / 0.005;
+            *e++ = t >= 0.011 ? -(t - 0.011) / 0.005 : 0.0;
+            *e++ = t >= 0.023 ? -(t - 0.023) / 0.005 : 0.0;
+            *e++ = -t / (0.25 * D);
+            break;
+        case 5:
+            *e++ = -t / 0.02;
+            *e++ = -t / (0.55 * D);
+            break;
+        default:
+            *e++ = -t / (0.25 * D);
+            break;
+    }
+    return (int) (e - decayArguments);
+}
+
+float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double* sines, const double* e) noexcept
+{
+    // sines and e: the exponentials of kitrixArguments, in its order.
     const double rate = sampleRate;
     const double t = v.age;
     const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
@@ -291,15 +344,15 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p) noexcept
     {
         case 0: // kick
         {
-            const double sweep = sine (v.phases[0], P * (48.0 + 125.0 * std::exp (-t / 0.025)), rate);
-            s = (std::exp (-t / (0.65 * D)) * (0.2 + 0.8 * body) * sweep + std::exp (-t / 0.008) * n * tone * 0.18) * p[7];
+            const double sweep = sineThenStep (sines[0], v.phases[0], P * (48.0 + 125.0 * e[0]), rate);
+            s = (e[1] * (0.2 + 0.8 * body) * sweep + e[2] * n * tone * 0.18) * p[7];
             break;
         }
         case 1: // snare
         {
-            const double low = sine (v.phases[0], 180.0 * P, rate);
-            const double high = sine (v.phases[1], 330.0 * P, rate);
-            s = ((0.2 * high + body * low) * std::exp (-t / (0.17 * D)) + std::exp (-t / (0.32 * D)) * (tone + 0.3) * v.noiseLow) * p[8];
+            const double low = sineThenStep (sines[0], v.phases[0], 180.0 * P, rate);
+            const double high = sineThenStep (sines[1], v.phases[1], 330.0 * P, rate);
+            s = ((0.2 * high + body * low) * e[0] + e[1] * (tone + 0.3) * v.noiseLow) * p[8];
             break;
         }
         case 2:
@@ -310,37 +363,36 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p) noexcept
             const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
             double product = 1.0;
             for (int k = 0; k < 6; ++k)
-                product *= sine (v.phases[k], base * partials[k], rate);
-            const double time = v.drumKind == 2 ? 0.09 : (v.drumKind == 3 ? 0.65 : 1.5);
+                product *= sineThenStep (sines[k], v.phases[k], base * partials[k], rate);
             const double level = v.drumKind == 6 ? p[12] : p[9];
-            s = (2.0 * product + 0.6 * hp) * std::exp (-t / (time * D)) * level;
+            s = (2.0 * product + 0.6 * hp) * e[0] * level;
             break;
         }
         case 4: // clap: three bursts 11 and 12 ms apart over a noise tail
         {
-            double h = std::exp (-t / 0.005);
+            double h = e[0];
             if (t >= 0.011)
-                h += std::exp (-(t - 0.011) / 0.005);
+                h += e[1];
             if (t >= 0.023)
-                h += std::exp (-(t - 0.023) / 0.005);
-            s = (0.4 * std::exp (-t / (0.25 * D)) + h) * hp * p[10];
+                h += e[2];
+            s = (0.4 * e[3] + h) * hp * p[10];
             break;
         }
         case 5: // tom: follows the played note, not the bend
         {
             const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
-            const double frequency = tuning * P * (1.0 + 0.4 * std::exp (-t / 0.02));
-            const double lower = sine (v.phases[0], frequency, rate);
-            const double upper = sine (v.phases[1], 1.59 * frequency, rate);
-            s = std::exp (-t / (0.55 * D)) * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
+            const double frequency = tuning * P * (1.0 + 0.4 * e[0]);
+            const double lower = sineThenStep (sines[0], v.phases[0], frequency, rate);
+            const double upper = sineThenStep (sines[1], v.phases[1], 1.59 * frequency, rate);
+            s = e[1] * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
             break;
         }
         default: // 7 cowbell
         {
-            const double one = sine (v.phases[0], 540.0 * P, rate);
-            const double two = sine (v.phases[1], 800.0 * P, rate);
-            const double three = sine (v.phases[2], 1130.0 * P, rate);
-            s = (0.2 * three + two * one) * std::exp (-t / (0.25 * D)) * p[12];
+            const double one = sineThenStep (sines[0], v.phases[0], 540.0 * P, rate);
+            const double two = sineThenStep (sines[1], v.phases[1], 800.0 * P, rate);
+            const double three = sineThenStep (sines[2], v.phases[2], 1130.0 * P, rate);
+            s = (0.2 * three + two * one) * e[0] * p[12];
             break;
         }
     }

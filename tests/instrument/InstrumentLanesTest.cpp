@@ -79,7 +79,8 @@ TEST (InstrumentLanes, EveryInstrumentRendersTheSameInRunsWithLanesAsFrameByFram
         }
 
         kyvsuite::InstrumentEngine lanes (id), single (id), frames (id);
-        single.wideLanes = frames.wideLanes = false;
+        single.disableLanes();
+        frames.disableLanes();
         for (auto* e : { &lanes, &single, &frames })
             e->prepare (44100.0, 512);
         const auto a = playScript (lanes, valueSets);
