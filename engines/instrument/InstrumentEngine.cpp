@@ -291,19 +291,31 @@ void InstrumentEngine::updateWheels() noexcept
 {
     // Only the wheels that a sounding voice reads need their sample (the others are not read this
     // sample); every phase turns regardless.
-    int used[numWheels];
-    int usedCount = 0;
-    for (const auto& v : voices)
-        if (! v.isFree())
-            for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
-            {
-                const int wheel = v.note + 12 + offset;
-                if (! wheelInUse[wheel])
+    bool sameNotes = wheelNotesValid;
+    for (int index = 0; index < numVoices; ++index)
+        sameNotes = sameNotes && wheelNotes[index] == voices[index].note;
+    if (! sameNotes)
+    {
+        wheelsInUseCount = 0;
+        for (int index = 0; index < numVoices; ++index)
+        {
+            const auto& v = voices[index];
+            wheelNotes[index] = v.note;
+            if (! v.isFree())
+                for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
                 {
-                    wheelInUse[wheel] = true;
-                    used[usedCount++] = wheel;
+                    const int wheel = v.note + 12 + offset;
+                    if (! wheelInUse[wheel])
+                    {
+                        wheelInUse[wheel] = true;
+                        wheelsInUse[wheelsInUseCount++] = wheel;
+                    }
                 }
-            }
+        }
+        for (int k = 0; k < wheelsInUseCount; ++k)
+            wheelInUse[wheelsInUse[k]] = false;
+        wheelNotesValid = true;
+    }
 
     // Each wheel's step (frequency x bend / rate) and silence change only with the bend or the rate.
     if (! (pitchBend == wheelStepBend && sampleRate == wheelStepRate))
@@ -324,12 +336,23 @@ void InstrumentEngine::updateWheels() noexcept
         wheelStepRate = sampleRate;
     }
 
-    for (int k = 0; k < usedCount; ++k)
+    // The sounding wheels' sines together, several at a time.
+    auto& m = frameMaths;
+    int sineCount = 0;
+    for (int k = 0; k < wheelsInUseCount; ++k)
     {
-        const int i = used[k];
-        wheelSamples[i] = wheelSilent[i] ? 0.0f : (float) std::sin (twoPi * wheelPhases[i]);
-        wheelInUse[i] = false;
+        const int i = wheelsInUse[k];
+        if (wheelSilent[i])
+            wheelSamples[i] = 0.0f;
+        else
+        {
+            m.wheels[sineCount] = i;
+            m.wheelSines[sineCount++] = twoPi * wheelPhases[i];
+        }
     }
+    doubleSineLanes (m.wheelSines, m.wheelSines, sineCount, doubleSineLanesOn);
+    for (int k = 0; k < sineCount; ++k)
+        wheelSamples[m.wheels[k]] = (float) m.wheelSines[k];
 
     // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
     // phase - floor (phase). Only silent wheels near the top, at low rates or high bends, step
@@ -556,13 +579,46 @@ void InstrumentEngine::renderKitrixFrame (float& left, float& right, const float
     writeFrame (outLeft, outRight, p, left, right);
 }
 
+void InstrumentEngine::renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept
+{
+    updateWheels();
+    frameShared = shared;
+    // The envelopes first, then every sounding voice's percussion decay at once, then the voices
+    // in voice order. (A voice's frequency is not needed: the wheels carry the pitch.)
+    auto& m = frameMaths;
+    int count = 0;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        if (! advanceEnvelope (v, p))
+            continue;
+        laneVoices[count] = index;
+        m.exps[count++] = -v.age / p[16];
+    }
+    expLanes (m.exps, m.exps, count, expLanesOn);
+
+    float gains[9];
+    drawbarGainsOfFrame (p, gains);
+    float outLeft = 0.0f, outRight = 0.0f;
+    const auto pan = (float) shared; // the rotary placement, shared by all notes
+    for (int j = 0; j < count; ++j)
+    {
+        auto& v = voices[laneVoices[j]];
+        finishVoice (v, drawbel (v, p, gains, m.exps[j]), pan, outLeft, outRight);
+    }
+    writeFrame (outLeft, outRight, p, left, right);
+}
+
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
     if (modelId == 61)
         return renderKitrixFrame (left, right, p);
-    const double rate = sampleRate;
     if (modelId == 60)
-        updateWheels();
+        return renderDrawbelFrame (left, right, p, shared);
+    const double rate = sampleRate;
 
     const bool mono = isMono();
     double glide = 0.0;
@@ -571,7 +627,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         glide = glideCoefficient (glideTime, [rate] (double g) { return 1.0 - std::exp (-1.0 / (g * rate)); });
 
     frameShared = shared;
-    const float organPan = modelId == 60 ? (float) shared : 0.0f;
 
     float outLeft = 0.0f, outRight = 0.0f;
     int laneCount = 0;
@@ -607,7 +662,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         switch (modelId)
         {
             case 56: s = leadwin (index, v, p, f); break;
-            case 60: s = drawbel (v, p); pan = organPan; break;
             case 62: s = lowdrop (v, p, f); break;
             default: break;
         }

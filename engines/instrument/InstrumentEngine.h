@@ -168,7 +168,11 @@ private:
     // sines of every voice's modes at once, and each voice's sample, in voice order.
     void loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     void finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept;
-    float drawbel (InstrumentVoice& v, const float* p) noexcept;
+    // Drawbel: the nine drawbar gains of a frame, then a voice's sample from them and its
+    // percussion decay, exp (-age / decay time).
+    void drawbarGainsOfFrame (const float* p, float* gains) noexcept;
+    float drawbel (const InstrumentVoice& v, const float* p, const float* gains, double percussionDecay) noexcept;
+    void renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept;
     // The drum sample before velocity, from the sines and exponentials of the arguments that
     // kitrixArguments gave (sine arguments first, then the decays', whose count it returns); frees
     // the voice when its tail has ended.
@@ -181,6 +185,8 @@ private:
         double sines[InstrumentEngine::numVoices * 6];
         double exps[InstrumentEngine::numVoices * 4];
         int sineStart[InstrumentEngine::numVoices], expStart[InstrumentEngine::numVoices];
+        double wheelSines[InstrumentEngine::numWheels];
+        int wheels[InstrumentEngine::numWheels];
     };
     FrameMaths frameMaths;
     void renderKitrixFrame (float& left, float& right, const float* p) noexcept;
@@ -222,6 +228,12 @@ private:
     // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine);
     // all false between samples.
     bool wheelInUse[numWheels] {};
+    // The wheels the sounding notes read, for the notes they were gathered for (the list changes
+    // only when a voice starts or ends).
+    int wheelsInUse[numWheels] {};
+    int wheelsInUseCount = 0;
+    int wheelNotes[numVoices];
+    bool wheelNotesValid = false;
     // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
     double wheelSteps[numWheels] {};
     bool wheelSilent[numWheels] {};

@@ -253,23 +253,26 @@ void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& lef
     }
 }
 
-float InstrumentEngine::drawbel (InstrumentVoice& v, const float* p) noexcept
+void InstrumentEngine::drawbarGainsOfFrame (const float* p, float* gains) noexcept
 {
-    static constexpr int offsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
-    const int base = v.note + 12;
-    float sum = p[17] * wheelSamples[base + 1]; // leakage from the wheel a semitone up
-    const int percussionWheel = base + (p[15] >= 2.5f ? 19 : 12);
-    sum += wheelSamples[percussionWheel] * p[14] * (float) std::exp (-v.age / p[16]);
     for (int d = 0; d < 9; ++d)
-    {
-        const float gain = (float) drawbarGains[d] (p[5 + d], [] (double setting) {
+        gains[d] = (float) drawbarGains[d] (p[5 + d], [] (double setting) {
             if (setting == 0.0)
                 return 0.0;
             const double g = std::pow (10.0, (setting - 8.0) * 0.15);
             return setting < 1.0 ? g * setting : g;
         });
-        sum += gain * wheelSamples[base + offsets[d]];
-    }
+}
+
+float InstrumentEngine::drawbel (const InstrumentVoice& v, const float* p, const float* gains, double percussionDecay) noexcept
+{
+    static constexpr int offsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
+    const int base = v.note + 12;
+    float sum = p[17] * wheelSamples[base + 1]; // leakage from the wheel a semitone up
+    const int percussionWheel = base + (p[15] >= 2.5f ? 19 : 12);
+    sum += wheelSamples[percussionWheel] * p[14] * (float) percussionDecay;
+    for (int d = 0; d < 9; ++d)
+        sum += gains[d] * wheelSamples[base + offsets[d]];
     return sum * 0.23f;
 }
 
