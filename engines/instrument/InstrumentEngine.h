@@ -183,7 +183,7 @@ private:
     struct FrameMaths
     {
         double sines[InstrumentEngine::numVoices * 6];
-        double exps[InstrumentEngine::numVoices * 4];
+        double exps[InstrumentEngine::numVoices * 5];
         int sineStart[InstrumentEngine::numVoices], expStart[InstrumentEngine::numVoices];
         double wheelSines[InstrumentEngine::numWheels];
         int wheels[InstrumentEngine::numWheels];
@@ -245,7 +245,8 @@ private:
     struct ModeLanes
     {
         float angle[4][numVoices] {}, sine[4][numVoices] {}, decay[4][numVoices] {};
-        float modulation[numVoices] {};
+        float modulation[numVoices] {}, shaped[numVoices] {};
+        double modulationScale[numVoices] {};
         bool silent[4][numVoices] {};
     };
     ModeLanes modeLanes {};

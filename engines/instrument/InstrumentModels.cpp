@@ -2,6 +2,9 @@
 // parameter values into one sample (and, where it has one, a stereo position).
 #include "InstrumentEngine.h"
 
+#include "engines/shared/LibraryExpLanes.h"
+#include "engines/shared/LibraryTanhLanes.h"
+
 #include <algorithm>
 
 namespace kyvsuite
@@ -209,24 +212,35 @@ void InstrumentEngine::loadTinellaLane (InstrumentVoice& v, const float* p, doub
     const double rate = sampleRate;
     const double t = v.age;
     auto& m = modeLanes;
-    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
-    m.modulation[lane] = (float) (2.0 * p[6] * v.velocity * std::exp (-6.0 * t));
+    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
+    // exponentials of every lane are taken together then too.
+    double* e = frameMaths.exps + 5 * lane;
+    m.modulationScale[lane] = 2.0 * p[6] * v.velocity;
+    e[4] = -6.0 * t;
     for (int i = 0; i < 4; ++i)
     {
         const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
         m.silent[i][lane] = frequency >= 0.45 * rate;
         m.angle[i][lane] = (float) (twoPi * v.phases[i]);
-        if (! m.silent[i][lane])
-            m.decay[i][lane] = (float) std::exp (-(1.0 + 1.8 * i) * t / p[2]);
+        e[i] = -(1.0 + 1.8 * i) * t / p[2];
         v.phases[i] = wrap (v.phases[i] + std::min (frequency, 0.45 * rate) / rate);
     }
 }
 
 void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept
 {
+    auto& m = modeLanes;
+    const double* e = frameMaths.exps;
+    expLanes (e, frameMaths.exps, 5 * count, expLanesOn);
+    for (int j = 0; j < count; ++j)
+    {
+        m.modulation[j] = (float) (m.modulationScale[j] * e[5 * j + 4]);
+        for (int i = 0; i < 4; ++i)
+            m.decay[i][j] = (float) e[5 * j + i];
+    }
+
     // As with the operators, one or two voices finish sooner with the library's sines one by one.
     // Lanes past the last voice hold earlier voices' angles (or zero) and are computed whole.
-    auto& m = modeLanes;
     const bool wide = wideLanes && count > 2;
     const int lanes = wide ? (count + 3) / 4 * 4 : count;
     for (int i = 1; i < 4; ++i)
@@ -236,8 +250,6 @@ void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& lef
     sineLanes (m.angle[0], m.sine[0], lanes, wide);
 
     const float tine = p[6], tone = p[5];
-    const float lfo = (float) frameShared;
-    const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
     for (int j = 0; j < count; ++j)
     {
         float sum = 0.0f;
@@ -247,9 +259,17 @@ void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& lef
                 const float weight = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
                 sum += weight * m.sine[i][j] * m.decay[i][j];
             }
+        m.shaped[j] = (1.0f + p[10]) * sum;
+    }
+    tanhLanes (m.shaped, m.shaped, count, tanhLanesOn);
+
+    const float lfo = (float) frameShared;
+    const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
+    for (int j = 0; j < count; ++j)
+    {
         auto& v = voices[laneVoices[j]];
         const auto pan = (float) ((v.note - 60) * 0.25 / 60.0);
-        finishVoice (v, std::tanh ((1.0f + p[10]) * sum) / (1.0f + 0.5f * p[10]) * tremolo, pan, left, right);
+        finishVoice (v, m.shaped[j] / (1.0f + 0.5f * p[10]) * tremolo, pan, left, right);
     }
 }
 
