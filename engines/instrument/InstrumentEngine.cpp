@@ -674,6 +674,7 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
     else if (laneCount > 0)
     {
         auto& lanes = operatorLanes;
+        finishOperatorLoads (p, laneCount);
         runOperatorLanes (lanes, laneCount, p[12], p[13], wideLanes);
         for (int j = 0; j < laneCount; ++j)
         {

@@ -161,6 +161,7 @@ private:
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
     void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void finishOperatorLoads (const float* p, int count) noexcept;
     void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
     void runScanyraTables (const float* p, int count) noexcept;

@@ -241,60 +241,63 @@ namespace
     }
 
     // G groups of four voices side by side, each step of every group before the next step, so
-    // that the groups' chains of dependent sines overlap in the processor.
+    // that the groups' chains of dependent sines overlap in the processor. Of the second sub-step
+    // only the first operator waits for the first sub-step (its feedback): both feedback sines
+    // come first, then the other operators of both sub-steps overlap as well.
     template <int G>
     [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, float feedbackAmount, float algorithm) noexcept
     {
         const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
-        __m128 feedback[G], index2[G], index3[G], index4[G], sum[G];
+        __m128 index2[G], index3[G], index4[G];
+        __m128 angles[2][4][G];
         for (int g = 0; g < G; ++g)
         {
-            feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
             index2[g] = _mm_loadu_ps (l.index2 + 4 * g);
             index3[g] = _mm_loadu_ps (l.index3 + 4 * g);
             index4[g] = _mm_loadu_ps (l.index4 + 4 * g);
-            sum[g] = _mm_setzero_ps();
         }
         for (int half = 0; half < 2; ++half)
-        {
-            __m128 angle1[G], angle2[G], op3[G], op2[G], chain[G];
-            for (int g = 0; g < G; ++g)
-            {
-                angle1[g] = angle (l.phase[0] + 4 * g);
-                angle2[g] = angle (l.phase[1] + 4 * g);
-                feedback[g] = sine4Exact (_mm_add_ps (angle (l.phase[3] + 4 * g), _mm_mul_ps (feedback[g], amount)));
-            }
-            for (int g = 0; g < G; ++g)
-                op3[g] = sine4Exact (_mm_add_ps (angle (l.phase[2] + 4 * g), _mm_mul_ps (feedback[g], index4[g])));
-            for (int g = 0; g < G; ++g)
-                op2[g] = sine4Exact (_mm_add_ps (angle2[g], _mm_mul_ps (op3[g], index3[g])));
-            for (int g = 0; g < G; ++g)
-                chain[g] = sine4Exact (_mm_add_ps (angle1[g], _mm_mul_ps (op2[g], index2[g])));
-            for (int g = 0; g < G; ++g)
-            {
-                __m128 out = chain[g];
-                if (algorithm != 0.0f)
-                {
-                    const __m128 pair = sine4Exact (_mm_add_ps (angle1[g], _mm_mul_ps (sine4Exact (angle2[g]), index2[g])));
-                    const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[g]), _mm_set1_ps (2.0f));
-                    out = _mm_add_ps (chain[g], _mm_mul_ps (_mm_sub_ps (parallel, chain[g]), blend));
-                }
-                sum[g] = _mm_add_ps (sum[g], out);
-            }
-
             for (int k = 0; k < 4; ++k)
                 for (int g = 0; g < G; ++g)
                 {
                     double* phases = l.phase[k] + 4 * g;
+                    angles[half][k][g] = angle (phases);
                     const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
                     const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
                     _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
                 }
-        }
+
+        __m128 op4[2][G], op3[2][G], op2[2][G], chain[2][G];
+        for (int g = 0; g < G; ++g)
+            op4[0][g] = sine4Exact (_mm_add_ps (angles[0][3][g], _mm_mul_ps (_mm_loadu_ps (l.feedback + 4 * g), amount)));
+        for (int g = 0; g < G; ++g)
+            op4[1][g] = sine4Exact (_mm_add_ps (angles[1][3][g], _mm_mul_ps (op4[0][g], amount)));
+        for (int half = 0; half < 2; ++half)
+            for (int g = 0; g < G; ++g)
+                op3[half][g] = sine4Exact (_mm_add_ps (angles[half][2][g], _mm_mul_ps (op4[half][g], index4[g])));
+        for (int half = 0; half < 2; ++half)
+            for (int g = 0; g < G; ++g)
+                op2[half][g] = sine4Exact (_mm_add_ps (angles[half][1][g], _mm_mul_ps (op3[half][g], index3[g])));
+        for (int half = 0; half < 2; ++half)
+            for (int g = 0; g < G; ++g)
+                chain[half][g] = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (op2[half][g], index2[g])));
+
         for (int g = 0; g < G; ++g)
         {
-            _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
-            _mm_storeu_ps (l.out + 4 * g, _mm_mul_ps (sum[g], _mm_set1_ps (0.5f)));
+            __m128 sum = _mm_setzero_ps();
+            for (int half = 0; half < 2; ++half)
+            {
+                __m128 out = chain[half][g];
+                if (algorithm != 0.0f)
+                {
+                    const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2[g])));
+                    const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
+                    out = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
+                }
+                sum = _mm_add_ps (sum, out);
+            }
+            _mm_storeu_ps (l.feedback + 4 * g, op4[1][g]);
+            _mm_storeu_ps (l.out + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
         }
     }
 
