@@ -74,6 +74,7 @@ void InstrumentEngine::prepare (double rate, int) noexcept
         m = Memo {};
     std::fill (std::begin (polyraTerms), std::end (polyraTerms), PolyraTerms {});
     std::fill (std::begin (scanyraTerms), std::end (scanyraTerms), ScanyraTerms {});
+    std::fill (std::begin (operatorTerms), std::end (operatorTerms), OperatorTerms {});
 
     if (modelId == 58)
         buildWavetables();
@@ -419,6 +420,11 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
 
 void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
 {
+    finishVoiceInline (v, s, pan, left, right);
+}
+
+[[gnu::always_inline]] inline void InstrumentEngine::finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
+{
     s *= v.level * v.velocity;
     v.age += samplePeriod;
     const auto& gains = placement ((int) (&v - voices), pan);
@@ -548,6 +554,50 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
     writeFrame (sumLeft, sumRight, p, left, right);
 }
 
+void InstrumentEngine::renderLaneFrame (float& left, float& right, const float* p, double shared) noexcept
+{
+    // Operix and Tinella: each voice's lane is filled in voice order, then the lanes run, then
+    // the voices are placed, still in voice order.
+    frameShared = shared;
+    int laneCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+        if (! advanceEnvelopeInline (v, p))
+            continue;
+        if (modelId == 57)
+            loadOperatorLane (index, v, p, f, laneCount);
+        else
+            loadTinellaLane (v, p, f, laneCount);
+        laneVoices[laneCount++] = index;
+    }
+
+    float outLeft = 0.0f, outRight = 0.0f;
+    if (laneCount > 0 && modelId == 59)
+        finishTinellaLanes (p, laneCount, outLeft, outRight);
+    else if (laneCount > 0)
+    {
+        auto& lanes = operatorLanes;
+        finishOperatorLoads (p, laneCount);
+        runOperatorLanes (lanes, laneCount, p[12], p[13], wideLanes);
+        for (int j = 0; j < laneCount; ++j)
+        {
+            auto& v = voices[laneVoices[j]];
+            for (int k = 0; k < 4; ++k)
+                v.phases[k] = lanes.phase[k][j];
+            v.feedback = lanes.feedback[j];
+            finishVoiceInline (v, lanes.out[j], 0.0f, outLeft, outRight);
+        }
+    }
+    if (modelId == 57)
+        smoothOutput (outLeft, outRight);
+    writeFrame (outLeft, outRight, p, left, right);
+}
+
 void InstrumentEngine::renderKitrixFrame (float& left, float& right, const float* p) noexcept
 {
     // Every drum's sines and decays first, several at a time; then the drums in voice order.
@@ -618,6 +668,8 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         return renderKitrixFrame (left, right, p);
     if (modelId == 60)
         return renderDrawbelFrame (left, right, p, shared);
+    if (modelId == 57 || modelId == 59)
+        return renderLaneFrame (left, right, p, shared);
     const double rate = sampleRate;
 
     const bool mono = isMono();
@@ -629,7 +681,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
     frameShared = shared;
 
     float outLeft = 0.0f, outRight = 0.0f;
-    int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
@@ -647,16 +698,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         if (! advanceEnvelope (v, p))
             continue;
 
-        if (modelId == 57 || modelId == 59)
-        {
-            if (modelId == 57)
-                loadOperatorLane (v, p, f, laneCount);
-            else
-                loadTinellaLane (v, p, f, laneCount);
-            laneVoices[laneCount++] = index;
-            continue;
-        }
-
         float pan = 0.0f;
         float s = 0.0f;
         switch (modelId)
@@ -668,35 +709,19 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         finishVoice (v, s, pan, outLeft, outRight);
     }
 
-    // The voices in lanes are placed afterwards, still in voice order.
-    if (laneCount > 0 && modelId == 59)
-        finishTinellaLanes (p, laneCount, outLeft, outRight);
-    else if (laneCount > 0)
-    {
-        auto& lanes = operatorLanes;
-        finishOperatorLoads (p, laneCount);
-        runOperatorLanes (lanes, laneCount, p[12], p[13], wideLanes);
-        for (int j = 0; j < laneCount; ++j)
-        {
-            auto& v = voices[laneVoices[j]];
-            for (int k = 0; k < 4; ++k)
-                v.phases[k] = lanes.phase[k][j];
-            v.feedback = lanes.feedback[j];
-            finishVoice (v, lanes.out[j], 0.0f, outLeft, outRight);
-        }
-    }
-
-    if (modelId == 57 || modelId == 62)
-    {
-        constexpr float smoothing = 0.89585245f;
-        const auto flush = [] (float y) { return std::abs (y) < 1e-20f ? 0.0f : y; };
-        outputSmoothing[0] = flush (outputSmoothing[0] + (outLeft - outputSmoothing[0]) * smoothing);
-        outputSmoothing[1] = flush (outputSmoothing[1] + (outRight - outputSmoothing[1]) * smoothing);
-        outLeft = outputSmoothing[0];
-        outRight = outputSmoothing[1];
-    }
-
+    if (modelId == 62)
+        smoothOutput (outLeft, outRight);
     writeFrame (outLeft, outRight, p, left, right);
+}
+
+void InstrumentEngine::smoothOutput (float& outLeft, float& outRight) noexcept
+{
+    constexpr float smoothing = 0.89585245f;
+    const auto flush = [] (float y) { return std::abs (y) < 1e-20f ? 0.0f : y; };
+    outputSmoothing[0] = flush (outputSmoothing[0] + (outLeft - outputSmoothing[0]) * smoothing);
+    outputSmoothing[1] = flush (outputSmoothing[1] + (outRight - outputSmoothing[1]) * smoothing);
+    outLeft = outputSmoothing[0];
+    outRight = outputSmoothing[1];
 }
 
 } // namespace kyvsuite

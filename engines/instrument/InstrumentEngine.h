@@ -149,6 +149,11 @@ private:
     void clearVoice (InstrumentVoice& v) noexcept;
     // The end of a voice's sample: envelope and velocity, age, placement.
     void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
+    void finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
+    // Operix's and Lowdrop's one-pole smoothing of the summed output.
+    void smoothOutput (float& outLeft, float& outRight) noexcept;
+    // Operix's and Tinella's frame: their voices are computed in lanes.
+    void renderLaneFrame (float& left, float& right, const float* p, double shared) noexcept;
     // Polyra and Scanyra: the voice's amplitude, age and placement gains into its lane; its share
     // of the sums is computed when the lanes run.
     void finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept;
@@ -160,7 +165,7 @@ private:
     float leadwin (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
-    void loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void loadOperatorLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     void finishOperatorLoads (const float* p, int count) noexcept;
     void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
@@ -216,6 +221,16 @@ private:
         float pan = 0.0f;
     };
     PolyraTerms polyraTerms[numVoices];
+    // Operix: each voice's operator phase steps, for the frequency, ratios and rate they were
+    // computed for (computed afresh after a prepare).
+    struct OperatorTerms
+    {
+        double frequency = NAN;
+        float ratios[4] { NAN, NAN, NAN, NAN };
+        double rate = NAN;
+        double step[4] {};
+    };
+    OperatorTerms operatorTerms[numVoices];
     Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame

@@ -106,13 +106,24 @@ float InstrumentEngine::leadwin (int index, InstrumentVoice& v, const float* p, 
     return filter (index, v, (float) mix, cutoff, p[9]);
 }
 
-void InstrumentEngine::loadOperatorLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept
+void InstrumentEngine::loadOperatorLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     const double rate = sampleRate;
+    auto& t = operatorTerms[index];
+    if (! (f == t.frequency && rate == t.rate && p[5] == t.ratios[0] && p[6] == t.ratios[1] && p[7] == t.ratios[2] && p[8] == t.ratios[3]))
+    {
+        t.frequency = f;
+        t.rate = rate;
+        for (int k = 0; k < 4; ++k)
+        {
+            t.ratios[k] = p[5 + k];
+            t.step[k] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
+        }
+    }
     auto& l = operatorLanes;
     for (int k = 0; k < 4; ++k)
     {
-        l.step[k][lane] = std::min ((double) p[5 + k] * f, 0.8 * rate) / (2.0 * rate);
+        l.step[k][lane] = t.step[k];
         l.phase[k][lane] = v.phases[k];
     }
     l.feedback[lane] = v.feedback;
