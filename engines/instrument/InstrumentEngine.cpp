@@ -397,6 +397,11 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
     {
         const int count = std::min (sharedRun, numFrames - start);
         prepareSharedFrames (p, count);
+        if (modelId == 57)
+        {
+            renderOperatorRun (left + start, right + start, p, count);
+            continue;
+        }
         for (int i = 0; i < count; ++i)
             if (modelId == 55 || modelId == 58)
                 renderResidentFrame (left[start + i], right[start + i], p, sharedValues[i]);
@@ -596,6 +601,82 @@ void InstrumentEngine::renderLaneFrame (float& left, float& right, const float* 
     if (modelId == 57)
         smoothOutput (outLeft, outRight);
     writeFrame (outLeft, outRight, p, left, right);
+}
+
+void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept
+{
+    // Operix over a run of frames: lane i is voice i. The voices' envelopes and ages go first,
+    // frame by frame (they do not depend on the sound); then the modulation envelopes of every
+    // frame at once, the operators of every frame, and the sums frame by frame in voice order.
+    auto& run = operatorRun;
+    auto& lanes = operatorLanes;
+    int laneCount = 0;
+    bool startedInRun[numVoices] {};
+    double* e = frameMaths.runExps;
+    for (int n = 0; n < count; ++n)
+        for (int index = 0; index < numVoices; ++index)
+        {
+            auto& v = voices[index];
+            run.sounding[n][index] = false;
+            if (v.isFree())
+                continue;
+            v.pitch = v.note;
+            const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+            if (! advanceEnvelopeInline (v, p))
+                continue;
+            if (! startedInRun[index])
+            {
+                startedInRun[index] = true;
+                loadOperatorLane (index, v, p, f, index);
+                laneCount = std::max (laneCount, index + 1);
+            }
+            run.sounding[n][index] = true;
+            e[n * numVoices + index] = -v.age / p[14];
+            run.amplitude[n][index] = v.level * v.velocity;
+            v.age += samplePeriod;
+        }
+
+    for (int n = 0; n < count; ++n)
+        for (int index = 0; index < laneCount; ++index)
+            if (! run.sounding[n][index])
+                e[n * numVoices + index] = 0.0;
+    for (int n = 0; n < count; ++n)
+        expLanes (e + n * numVoices, e + n * numVoices, laneCount, expLanesOn);
+    for (int n = 0; n < count; ++n)
+        for (int index = 0; index < laneCount; ++index)
+        {
+            const float m = (float) (p[15] + (1.0 - p[15]) * e[n * numVoices + index]);
+            run.lanes.index2[n][index] = p[9] * m;
+            run.lanes.index3[n][index] = p[10] * m;
+            run.lanes.index4[n][index] = p[11] * m;
+        }
+    if (laneCount > 0)
+        runOperatorFrames (lanes, run.lanes, laneCount, count, p[12], p[13], wideLanes);
+
+    // A voice that ended within the run has been cleared; the others keep their lane's state.
+    for (int index = 0; index < laneCount; ++index)
+        if (startedInRun[index] && ! voices[index].isFree())
+        {
+            auto& v = voices[index];
+            for (int k = 0; k < 4; ++k)
+                v.phases[k] = lanes.phase[k][index];
+            v.feedback = lanes.feedback[index];
+        }
+
+    for (int n = 0; n < count; ++n)
+    {
+        float outLeft = 0.0f, outRight = 0.0f;
+        for (int index = 0; index < laneCount; ++index)
+            if (run.sounding[n][index])
+            {
+                const float s = run.lanes.out[n][index] * run.amplitude[n][index];
+                const auto& gains = placement (index, 0.0f);
+                outLeft += s * gains.left;
+                outRight += s * gains.right;
+            }
+        smoothOutput (outLeft, outRight);
+        writeFrame (outLeft, outRight, p, left[n], right[n]);
+    }
 }
 
 void InstrumentEngine::renderKitrixFrame (float& left, float& right, const float* p) noexcept

@@ -193,8 +193,19 @@ private:
         int sineStart[InstrumentEngine::numVoices], expStart[InstrumentEngine::numVoices];
         double wheelSines[InstrumentEngine::numWheels];
         int wheels[InstrumentEngine::numWheels];
+        double runExps[OperatorRun::frames * InstrumentEngine::numVoices];
     };
     FrameMaths frameMaths;
+    // Operix over a run of frames (processBlock): which voices sound in each frame, with what
+    // amplitude, and the operators' indices and outputs.
+    struct OperatorFrames
+    {
+        bool sounding[OperatorRun::frames][numVoices];
+        float amplitude[OperatorRun::frames][numVoices];
+        OperatorRun lanes;
+    };
+    OperatorFrames operatorRun;
+    void renderOperatorRun (float* left, float* right, const float* p, int count) noexcept;
     void renderKitrixFrame (float& left, float& right, const float* p) noexcept;
     float lowdrop (InstrumentVoice& v, const float* p, double f) noexcept;
 
@@ -236,7 +247,7 @@ private:
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
     // position (2 x the warped position), Tinella's tremolo sine, Drawbel's rotary placement.
     // Computed for a run of frames ahead of them.
-    static constexpr int sharedRun = 32;
+    static constexpr int sharedRun = OperatorRun::frames;
     double sharedValues[sharedRun] {};
     double frameShared = 0.0; // the value of the frame being rendered
     // Advances the LFO over the next count frames (at most sharedRun) and fills sharedValues.

@@ -4,6 +4,7 @@
 
 #include "engines/shared/LibrarySineKernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -240,75 +241,83 @@ namespace
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
     }
 
-    // G groups of four voices side by side, each step of every group before the next step, so
-    // that the groups' chains of dependent sines overlap in the processor. Of the second sub-step
-    // only the first operator waits for the first sub-step (its feedback): both feedback sines
-    // come first, then the other operators of both sub-steps overlap as well.
+    // G groups of four voices side by side over F frames, each step of every group before the
+    // next step, so that the groups' chains of dependent sines overlap in the processor. Only the
+    // first operator of a sub-step waits for the sub-step before (its feedback): every feedback
+    // sine of the frames comes first, then the other operators of all sub-steps overlap as well.
+    // Frame f's indices are at index + f x stride; its output goes to out + f x stride.
     template <int G>
-    [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, float feedbackAmount, float algorithm) noexcept
+    [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, const float* const index[3], float* out, int frames, int stride,
+                                                        float feedbackAmount, float algorithm) noexcept
     {
+        constexpr int F = 8;
         const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
-        __m128 index2[G], index3[G], index4[G];
-        __m128 angles[2][4][G];
+        __m128 feedback[G];
         for (int g = 0; g < G; ++g)
+            feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
+
+        for (int first = 0; first < frames; first += F)
         {
-            index2[g] = _mm_loadu_ps (l.index2 + 4 * g);
-            index3[g] = _mm_loadu_ps (l.index3 + 4 * g);
-            index4[g] = _mm_loadu_ps (l.index4 + 4 * g);
-        }
-        for (int half = 0; half < 2; ++half)
-            for (int k = 0; k < 4; ++k)
+            const int steps = 2 * std::min (F, frames - first);
+            __m128 angles[2 * F][4][G];
+            for (int s = 0; s < steps; ++s)
+                for (int k = 0; k < 4; ++k)
+                    for (int g = 0; g < G; ++g)
+                    {
+                        double* phases = l.phase[k] + 4 * g;
+                        angles[s][k][g] = angle (phases);
+                        const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                        const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
+                        _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
+                    }
+
+            __m128 op4[2 * F][G], op3[2 * F][G], op2[2 * F][G], chain[2 * F][G];
+            for (int s = 0; s < steps; ++s)
+                for (int g = 0; g < G; ++g)
+                    op4[s][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[s][3][g], _mm_mul_ps (feedback[g], amount)));
+            const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (first + s / 2) * stride + 4 * g); };
+            for (int s = 0; s < steps; ++s)
+                for (int g = 0; g < G; ++g)
+                    op3[s][g] = sine4Exact (_mm_add_ps (angles[s][2][g], _mm_mul_ps (op4[s][g], indices (2, s, g))));
+            for (int s = 0; s < steps; ++s)
+                for (int g = 0; g < G; ++g)
+                    op2[s][g] = sine4Exact (_mm_add_ps (angles[s][1][g], _mm_mul_ps (op3[s][g], indices (1, s, g))));
+            for (int s = 0; s < steps; ++s)
+                for (int g = 0; g < G; ++g)
+                    chain[s][g] = sine4Exact (_mm_add_ps (angles[s][0][g], _mm_mul_ps (op2[s][g], indices (0, s, g))));
+
+            for (int s = 0; s < steps; s += 2)
                 for (int g = 0; g < G; ++g)
                 {
-                    double* phases = l.phase[k] + 4 * g;
-                    angles[half][k][g] = angle (phases);
-                    const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
-                    const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
-                    _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
+                    __m128 sum = _mm_setzero_ps();
+                    for (int half = s; half < s + 2; ++half)
+                    {
+                        __m128 o = chain[half][g];
+                        if (algorithm != 0.0f)
+                        {
+                            const __m128 index2 = indices (0, half, g);
+                            const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
+                            const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
+                            o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
+                        }
+                        sum = _mm_add_ps (sum, o);
+                    }
+                    _mm_storeu_ps (out + (first + s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
                 }
-
-        __m128 op4[2][G], op3[2][G], op2[2][G], chain[2][G];
-        for (int g = 0; g < G; ++g)
-            op4[0][g] = sine4Exact (_mm_add_ps (angles[0][3][g], _mm_mul_ps (_mm_loadu_ps (l.feedback + 4 * g), amount)));
-        for (int g = 0; g < G; ++g)
-            op4[1][g] = sine4Exact (_mm_add_ps (angles[1][3][g], _mm_mul_ps (op4[0][g], amount)));
-        for (int half = 0; half < 2; ++half)
-            for (int g = 0; g < G; ++g)
-                op3[half][g] = sine4Exact (_mm_add_ps (angles[half][2][g], _mm_mul_ps (op4[half][g], index4[g])));
-        for (int half = 0; half < 2; ++half)
-            for (int g = 0; g < G; ++g)
-                op2[half][g] = sine4Exact (_mm_add_ps (angles[half][1][g], _mm_mul_ps (op3[half][g], index3[g])));
-        for (int half = 0; half < 2; ++half)
-            for (int g = 0; g < G; ++g)
-                chain[half][g] = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (op2[half][g], index2[g])));
-
-        for (int g = 0; g < G; ++g)
-        {
-            __m128 sum = _mm_setzero_ps();
-            for (int half = 0; half < 2; ++half)
-            {
-                __m128 out = chain[half][g];
-                if (algorithm != 0.0f)
-                {
-                    const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2[g])));
-                    const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
-                    out = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
-                }
-                sum = _mm_add_ps (sum, out);
-            }
-            _mm_storeu_ps (l.feedback + 4 * g, op4[1][g]);
-            _mm_storeu_ps (l.out + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
         }
+        for (int g = 0; g < G; ++g)
+            _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
     }
 
-    [[gnu::target ("avx2,fma"), gnu::noipa]] void runOperatorLanesAvx2 (OperatorLanes& l, int count, float feedbackAmount, float algorithm) noexcept
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void runOperatorLanesAvx2 (OperatorLanes& l, const float* const index[3], float* out, int count,
+                                                                       int frames, int stride, float feedbackAmount, float algorithm) noexcept
     {
         switch ((count + 3) / 4)
         {
-            case 1: runOperatorGroups<1> (l, feedbackAmount, algorithm); break;
-            case 2: runOperatorGroups<2> (l, feedbackAmount, algorithm); break;
-            case 3: runOperatorGroups<3> (l, feedbackAmount, algorithm); break;
-            default: runOperatorGroups<4> (l, feedbackAmount, algorithm); break;
+            case 1: runOperatorGroups<1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 2: runOperatorGroups<2> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 3: runOperatorGroups<3> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            default: runOperatorGroups<4> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
         }
     }
 #endif
@@ -363,9 +372,32 @@ void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, fl
     // One or two voices finish sooner one after the other: a lane's chain of sines is longer than
     // the library's, and it pays off only when it carries three voices or more.
     if (available && count > 2)
-        return runOperatorLanesAvx2 (lanes, count, feedbackAmount, algorithm);
+    {
+        const float* const index[3] = { lanes.index2, lanes.index3, lanes.index4 };
+        return runOperatorLanesAvx2 (lanes, index, lanes.out, count, 1, 0, feedbackAmount, algorithm);
+    }
 #endif
     runOperatorLanesScalar (lanes, count, feedbackAmount, algorithm);
+}
+
+void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int frames, float feedbackAmount, float algorithm,
+                        bool available) noexcept
+{
+#if KYV_SINE_LANES
+    if (available && count > 2)
+    {
+        const float* const index[3] = { &run.index2[0][0], &run.index3[0][0], &run.index4[0][0] };
+        return runOperatorLanesAvx2 (lanes, index, &run.out[0][0], count, frames, OperatorLanes::size, feedbackAmount, algorithm);
+    }
+#endif
+    for (int f = 0; f < frames; ++f)
+    {
+        std::copy (run.index2[f], run.index2[f] + count, lanes.index2);
+        std::copy (run.index3[f], run.index3[f] + count, lanes.index3);
+        std::copy (run.index4[f], run.index4[f] + count, lanes.index4);
+        runOperatorLanesScalar (lanes, count, feedbackAmount, algorithm);
+        std::copy (lanes.out, lanes.out + count, run.out[f]);
+    }
 }
 
 } // namespace kyvsuite

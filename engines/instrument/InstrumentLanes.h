@@ -22,6 +22,20 @@ struct OperatorLanes
 // output of the two sub-steps.
 void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept;
 
+// The indices of each frame of a run of frames, and each frame's output, lane by lane.
+struct OperatorRun
+{
+    static constexpr int frames = 32;
+    float index2[frames][OperatorLanes::size] {}, index3[frames][OperatorLanes::size] {}, index4[frames][OperatorLanes::size] {};
+    float out[frames][OperatorLanes::size] {};
+};
+
+// runOperatorLanes over frames consecutive frames (at most OperatorRun::frames), each with its own
+// indices: the same results, but a frame's operators overlap the next frames' (only the feedback
+// sines wait for the frame before).
+void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int frames, float feedbackAmount, float algorithm,
+                        bool available) noexcept;
+
 // The band-limited sawtooth-to-pulse oscillators of Polyra (two per voice) and the voices'
 // state-variable filters, one lane per voice: lane i is voice i, and its phases and filter states
 // stay here from frame to frame. Lanes of free voices among sounding ones are computed and not
