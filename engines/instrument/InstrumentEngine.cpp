@@ -75,6 +75,7 @@ void InstrumentEngine::prepare (double rate, int) noexcept
     std::fill (std::begin (polyraTerms), std::end (polyraTerms), PolyraTerms {});
     std::fill (std::begin (scanyraTerms), std::end (scanyraTerms), ScanyraTerms {});
     std::fill (std::begin (operatorTerms), std::end (operatorTerms), OperatorTerms {});
+    std::fill (std::begin (tinellaTerms), std::end (tinellaTerms), TinellaTerms {});
 
     if (modelId == 58)
         buildWavetables();
@@ -577,7 +578,7 @@ void InstrumentEngine::renderLaneFrame (float& left, float& right, const float* 
         if (modelId == 57)
             loadOperatorLane (index, v, p, f, laneCount);
         else
-            loadTinellaLane (v, p, f, laneCount);
+            loadTinellaLane (index, v, p, f, laneCount);
         laneVoices[laneCount++] = index;
     }
 

@@ -172,7 +172,7 @@ private:
     void runScanyraTables (const float* p, int count) noexcept;
     // Tinella: the voice's mode angles and decays into its lane (its phases advance); then the
     // sines of every voice's modes at once, and each voice's sample, in voice order.
-    void loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept;
+    void loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
     void finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept;
     // Drawbel: the nine drawbar gains of a frame, then a voice's sample from them and its
     // percussion decay, exp (-age / decay time).
@@ -242,6 +242,17 @@ private:
         double step[4] {};
     };
     OperatorTerms operatorTerms[numVoices];
+    // Tinella: each voice's mode steps and which modes are above the limit, for the frequency,
+    // stretch and rate they were computed for.
+    struct TinellaTerms
+    {
+        double frequency = NAN;
+        float stretch = NAN;
+        double rate = NAN;
+        bool silent[4] {};
+        double increment[4] {};
+    };
+    TinellaTerms tinellaTerms[numVoices];
     Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame

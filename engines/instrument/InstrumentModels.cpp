@@ -229,10 +229,24 @@ void InstrumentEngine::buildWavetables() noexcept
         }
 }
 
-void InstrumentEngine::loadTinellaLane (InstrumentVoice& v, const float* p, double f, int lane) noexcept
+void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
 {
     static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     const double rate = sampleRate;
+    auto& terms = tinellaTerms[index];
+    if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
+    {
+        terms.frequency = f;
+        terms.stretch = p[7];
+        terms.rate = rate;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
+            terms.silent[i] = frequency >= 0.45 * rate;
+            terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
+        }
+    }
+
     const double t = v.age;
     auto& m = modeLanes;
     // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
@@ -242,11 +256,10 @@ void InstrumentEngine::loadTinellaLane (InstrumentVoice& v, const float* p, doub
     e[4] = -6.0 * t;
     for (int i = 0; i < 4; ++i)
     {
-        const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
-        m.silent[i][lane] = frequency >= 0.45 * rate;
+        m.silent[i][lane] = terms.silent[i];
         m.angle[i][lane] = (float) (twoPi * v.phases[i]);
         e[i] = -(1.0 + 1.8 * i) * t / p[2];
-        v.phases[i] = wrap (v.phases[i] + std::min (frequency, 0.45 * rate) / rate);
+        v.phases[i] = wrap (v.phases[i] + terms.increment[i]);
     }
 }
 
