@@ -114,10 +114,13 @@ namespace
 
         // Both words of entry pair k mod 128; the low bits of k go into the exponent of the scale
         // with 64-bit integer wrap-around, as in the library.
-        const __m256i pair = _mm256_slli_epi64 (_mm256_and_si256 (k, _mm256_set1_epi64x (0x7f)), 1);
-        const auto* table = reinterpret_cast<const long long*> (libraryExpTable);
-        const __m256d tail = _mm256_castsi256_pd (_mm256_i64gather_epi64 (table, pair, 8));
-        const __m256i scaleBits = _mm256_add_epi64 (_mm256_i64gather_epi64 (table + 1, pair, 8), _mm256_slli_epi64 (k, 45));
+        alignas (32) uint64_t index[4];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), _mm256_and_si256 (k, _mm256_set1_epi64x (0x7f)));
+        const auto pairOf = [] (uint64_t j) { return _mm_load_si128 (reinterpret_cast<const __m128i*> (libraryExpTable + 2 * j)); };
+        const __m256i pairs02 = _mm256_set_m128i (pairOf (index[2]), pairOf (index[0]));
+        const __m256i pairs13 = _mm256_set_m128i (pairOf (index[3]), pairOf (index[1]));
+        const __m256d tail = _mm256_castsi256_pd (_mm256_unpacklo_epi64 (pairs02, pairs13));
+        const __m256i scaleBits = _mm256_add_epi64 (_mm256_unpackhi_epi64 (pairs02, pairs13), _mm256_slli_epi64 (k, 45));
 
         const __m256d c23 = _mm256_fmadd_pd (r, _mm256_set1_pd (0x1.555555555543cp-3), _mm256_set1_pd (0x1.ffffffffffdbdp-2));
         const __m256d tailPlusR = _mm256_add_pd (r, tail);
