@@ -64,7 +64,7 @@ int main (int argc, char** argv)
     uint64_t top;
     const double limit = 2.0e8;
     std::memcpy (&top, &limit, sizeof top);
-    const uint64_t stride = std::max<uint64_t> (1, top / (perSet / 2)) | 1; // odd: every low bit pattern occurs
+    const uint64_t stride = std::max<uint64_t> (1, top / perSet) | 1; // odd: every low bit pattern occurs
 
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
