@@ -1,0 +1,60 @@
+// Compiled with -ffp-contract=off (see LibraryDoubleSineKernel.h).
+#include "LibraryDoubleSineLanes.h"
+
+#include "LibraryDoubleSineKernel.h"
+#include "ProcessorFeatures.h"
+
+#if KYV_DOUBLE_SINE_LANES
+#include <cstring>
+#include <gnu/libc-version.h>
+#endif
+
+namespace kyvsuite
+{
+
+namespace
+{
+#if KYV_DOUBLE_SINE_LANES
+    // Kept out of interprocedural analysis, like the single-precision lanes' entry point.
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void doubleSineLanesAvx2 (const double* x, double* out, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm256_storeu_pd (out + i, doubleSine4Exact (_mm256_loadu_pd (x + i)));
+        if (i < count)
+        {
+            alignas (32) double in[4] {}, result[4];
+            for (int k = 0; i + k < count; ++k)
+                in[k] = x[i + k];
+            _mm256_store_pd (result, doubleSine4Exact (_mm256_load_pd (in)));
+            for (int k = 0; i + k < count; ++k)
+                out[i + k] = result[k];
+        }
+    }
+
+    // The library switches to round-to-nearest for its sine when another mode is set; the lanes
+    // compute in whatever mode is set, so they stand aside then.
+    bool roundsToNearest() noexcept { return (_mm_getcsr() & 0x6000u) == 0; }
+#endif
+} // namespace
+
+bool doubleSineLanesAvailable() noexcept
+{
+#if KYV_DOUBLE_SINE_LANES
+    return processorHasAvx2AndFma() && std::strcmp (gnu_get_libc_version(), "2.36") == 0;
+#else
+    return false;
+#endif
+}
+
+void doubleSineLanes (const double* x, double* out, int count, [[maybe_unused]] bool available) noexcept
+{
+#if KYV_DOUBLE_SINE_LANES
+    if (available && roundsToNearest())
+        return doubleSineLanesAvx2 (x, out, count);
+#endif
+    for (int i = 0; i < count; ++i)
+        out[i] = std::sin (x[i]);
+}
+
+} // namespace kyvsuite

@@ -1,0 +1,186 @@
+// The double-precision lane sine must give the maths library's sine to the bit: over a spread of
+// every double it computes itself, densely where the library changes its way of computing, on the
+// phases the instruments feed it, for any count, in place or not, and under other modes of the
+// floating-point unit.
+#include "engines/shared/LibraryDoubleSineLanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace
+{
+uint64_t bitsOf (double x)
+{
+    uint64_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
+}
+
+double doubleOf (uint64_t b)
+{
+    double x;
+    std::memcpy (&x, &b, sizeof x);
+    return x;
+}
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double bound = 105414350.0; // about; the exact bound is among the edges below
+
+// The doubles within `ulps` steps of centre, on both sides (centre >= 0).
+void addAround (std::vector<double>& x, double centre, int ulps)
+{
+    const auto c = (int64_t) bitsOf (centre);
+    for (int64_t u = -ulps; u <= ulps; ++u)
+        if (c + u >= 0)
+            x.push_back (doubleOf ((uint64_t) (c + u)));
+}
+
+// The phases the instruments' oscillators take: k / 2^m, and a phase stepped by f / 48000 with
+// wrap-around, turned into angles as they do.
+void addInstrumentAngles (std::vector<double>& x)
+{
+    for (int k = 0; k < (1 << 16); ++k)
+        x.push_back (2.0 * pi * ((double) k / 65536.0));
+    for (double f : { 27.5, 55.0, 110.0, 261.6255653005986, 440.0, 1000.0, 3520.0, 12345.6, 20000.0 })
+    {
+        double phase = 0.0;
+        for (int i = 0; i < 12000; ++i)
+        {
+            x.push_back (2.0 * pi * phase);
+            phase += f / 48000.0;
+            if (phase >= 1.0)
+                phase -= 1.0;
+        }
+    }
+}
+
+std::vector<double> structuredSample()
+{
+    std::vector<double> x;
+    // A spread of every double below the bound (and a little past it, to the library's slow way).
+    const uint64_t top = bitsOf (2.0e8);
+    for (uint64_t b = 0; b < top; b += top / 1500000 | 1)
+        x.push_back (doubleOf (b));
+    // Each edge where the library changes its way, densely on both sides.
+    for (double edge : { 0x1p-26, 0x1.020c49ba5e354p-3, 0x1.b6p-1, 0x1.368fdp+1, 0x1.921fbp+26, 0x1.921fb54442d18p0 })
+        addAround (x, edge, 3000);
+    // Near multiples of pi/2 the reduction cancels most of the argument and the sine form's
+    // series takes over; half-way between them the quadrant changes.
+    for (int k = 1; k <= 8000; ++k)
+        addAround (x, k * (pi / 4), k < 200 ? 400 : 24);
+    for (double k : { 1e4, 1e5, 1e6, 1e7, 6.7e7 })
+        addAround (x, std::nearbyint (k / (pi / 2)) * (pi / 2), 400);
+    // The table's cells change at odd multiples of 1/256 from where the table sum is taken, and
+    // the series gives way to it at 0.126 from a multiple of pi/2.
+    for (double centre : { 0.0, pi / 2, pi, 3 * pi / 2, 2 * pi, 1000 * pi / 2 })
+    {
+        for (int i = 0; i < 110; ++i)
+            for (double side : { -1.0, 1.0 })
+                if (centre + side * (i + 0.5) / 128 > 0)
+                    addAround (x, centre + side * (i + 0.5) / 128, 40);
+        for (double side : { -1.0, 1.0 })
+            if (centre + side * 0.126 > 0)
+                addAround (x, centre + side * 0.126, 400);
+    }
+    addInstrumentAngles (x);
+    for (double v : { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(), 1e9, 1e300, bound })
+        x.push_back (v);
+    const size_t positives = x.size();
+    for (size_t i = 0; i < positives; ++i)
+        x.push_back (-x[i]);
+    x.resize ((x.size() + 15) / 16 * 16, 1.0);
+    return x;
+}
+
+// How many values of x the lanes give other bits for than the library (naming the first few).
+size_t mismatchesOver (const std::vector<double>& x, bool available)
+{
+    std::vector<double> lanes (x.size());
+    for (size_t i = 0; i < x.size(); i += 16)
+        kyvsuite::doubleSineLanes (x.data() + i, lanes.data() + i, 16, available);
+    size_t mismatches = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (bitsOf (lanes[i]) != bitsOf (std::sin (x[i])) && ++mismatches <= 5)
+            ADD_FAILURE() << "sin (" << std::hexfloat << x[i] << ") lanes " << lanes[i] << " library " << std::sin (x[i]);
+    return mismatches;
+}
+} // namespace
+
+TEST (LibraryDoubleSineLanes, AreTheLibrarySineOnAStructuredSample)
+{
+    if (! kyvsuite::doubleSineLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+    const auto x = structuredSample();
+    EXPECT_EQ (mismatchesOver (x, true), 0u) << "of " << x.size();
+}
+
+// Plug-in hosts and our own processing set flush-to-zero and denormals-are-zero; the library keeps
+// them and so do the lanes. A rounding mode other than to-nearest the library overrides; the
+// lanes hand such calls to it.
+TEST (LibraryDoubleSineLanes, AreTheLibrarySineUnderOtherFloatingPointModes)
+{
+    if (! kyvsuite::doubleSineLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+    std::vector<double> x;
+    for (double edge : { 0x1p-1022, 0x1p-1000, 0x1p-26, 0.126, 0.5, 1.0, 2.0, 3.0, 1e-310 })
+        addAround (x, edge, 50);
+    addInstrumentAngles (x);
+    const size_t positives = x.size();
+    for (size_t i = 0; i < positives; ++i)
+        x.push_back (-x[i]);
+    x.resize ((x.size() + 15) / 16 * 16, 1.0);
+
+    const unsigned int csr = _mm_getcsr();
+    _mm_setcsr (csr | 0x8040u); // flush to zero, denormals are zero
+    EXPECT_EQ (mismatchesOver (x, true), 0u) << "flushing denormals";
+    _mm_setcsr (csr);
+    for (int mode : { FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO })
+    {
+        std::fesetround (mode);
+        EXPECT_EQ (mismatchesOver (x, true), 0u) << "rounding mode " << mode;
+    }
+    std::fesetround (FE_TONEAREST);
+}
+
+// Counts that are not a multiple of four leave a part group, and callers work in place: every
+// count up to 67, values past the count untouched, and among the values some the lanes hand to
+// the library (and zeros of both signs and a tiny value, which are returned as they are).
+TEST (LibraryDoubleSineLanes, AnyCountInPlaceOrNot)
+{
+    if (! kyvsuite::doubleSineLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+    const double special[] = { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e9, -0.0, 0.0, -1e-20, 2e8 };
+    std::vector<double> x (72);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = i % 5 == 3 ? special[(i / 5) % 7] : (i % 2 == 0 ? 1 : -1) * 0.37 * (double) i;
+    for (int count = 0; count <= 67; ++count)
+    {
+        SCOPED_TRACE (count);
+        std::vector<double> out (x.size(), 7.0), inPlace = x;
+        kyvsuite::doubleSineLanes (x.data(), out.data(), count, true);
+        kyvsuite::doubleSineLanes (inPlace.data(), inPlace.data(), count, true);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const bool inside = (int) i < count;
+            ASSERT_EQ (bitsOf (out[i]), bitsOf (inside ? std::sin (x[i]) : 7.0)) << i;
+            ASSERT_EQ (bitsOf (inPlace[i]), bitsOf (inside ? std::sin (x[i]) : x[i])) << i << " in place";
+        }
+    }
+}
+
+// Without the lanes (another processor or C library) the library itself runs.
+TEST (LibraryDoubleSineLanes, UnavailableIsTheLibrary)
+{
+    std::vector<double> x;
+    addInstrumentAngles (x);
+    x.resize (x.size() / 16 * 16);
+    EXPECT_EQ (mismatchesOver (x, false), 0u);
+}
