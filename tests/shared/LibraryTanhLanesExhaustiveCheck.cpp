@@ -35,8 +35,8 @@ int main (int argc, char** argv)
         for (int t = 0; t < threads; ++t)
             pool.emplace_back ([&, t] {
                 // Flush to zero and denormals are zero: bits 15 and 6 of this thread's control word.
-                if (flushed)
-                    _mm_setcsr (_mm_getcsr() | 0x8040);
+                const unsigned int control = _mm_getcsr(), mode = flushed ? control | 0x8040 : control;
+                _mm_setcsr (mode);
                 const uint64_t count = 1ull << 32, from = count * (uint64_t) t / (uint64_t) threads, to = count * (uint64_t) (t + 1) / (uint64_t) threads;
                 float x[16], lanes[16];
                 for (uint64_t b = from; b < to; b += 16)
@@ -52,7 +52,11 @@ int main (int argc, char** argv)
                     {
                         const float library = std::tanh (x[k]);
                         if (std::memcmp (&library, &lanes[k], sizeof library) != 0 && mismatches++ < 10)
+                        {
+                            _mm_setcsr (control); // the conversions for printing would flush too
                             std::printf ("tanh (%a)%s: lanes %a, library %a\n", (double) x[k], flushed ? " flushed" : "", (double) lanes[k], (double) library);
+                            _mm_setcsr (mode);
+                        }
                     }
                 }
             });

@@ -60,15 +60,24 @@ std::vector<float> spread()
     return x;
 }
 
-size_t mismatchesOn (const std::vector<float>& x, bool available)
+// The lanes and the library both run in the given mode; the comparison and its report do not.
+size_t mismatchesOn (const std::vector<float>& x, bool available, bool flushed = false)
 {
-    std::vector<float> lanes (x.size());
+    std::vector<float> lanes (x.size()), library (x.size());
+    const unsigned int control = _mm_getcsr();
+    if (flushed)
+        _mm_setcsr (control | 0x8040); // flush to zero, denormals are zero
     for (size_t i = 0; i < x.size(); i += 16)
         kyvsuite::tanhLanes (x.data() + i, lanes.data() + i, 16, available);
+    for (size_t i = 0; i < x.size(); ++i)
+        library[i] = std::tanh (x[i]);
+    _mm_setcsr (control);
+
     size_t mismatches = 0;
     for (size_t i = 0; i < x.size(); ++i)
-        if (bitsOf (lanes[i]) != bitsOf (std::tanh (x[i])) && ++mismatches <= 5)
-            ADD_FAILURE() << std::hexfloat << "tanh (" << x[i] << ") lanes " << lanes[i] << " library " << std::tanh (x[i]);
+        if (bitsOf (lanes[i]) != bitsOf (library[i]) && ++mismatches <= 5)
+            ADD_FAILURE() << std::hexfloat << "tanh (" << x[i] << ")" << (flushed ? " flushed" : "") << " lanes " << lanes[i]
+                          << " library " << library[i];
     return mismatches;
 }
 } // namespace
@@ -82,12 +91,7 @@ TEST (LibraryTanhLanes, AreTheLibraryTanhOnASpreadOfEveryFloat)
 
     const std::vector<float> x = spread();
     EXPECT_EQ (mismatchesOn (x, true), 0u) << "of " << x.size();
-
-    const unsigned int control = _mm_getcsr();
-    _mm_setcsr (control | 0x8040);
-    const size_t flushed = mismatchesOn (x, true);
-    _mm_setcsr (control);
-    EXPECT_EQ (flushed, 0u) << "of " << x.size() << " with denormals flushed";
+    EXPECT_EQ (mismatchesOn (x, true, true), 0u) << "of " << x.size() << " with denormals flushed";
 }
 
 TEST (LibraryTanhLanes, WithoutTheLanesAreTheLibrary)
