@@ -253,6 +253,14 @@ private:
         double increment[4] {};
     };
     TinellaTerms tinellaTerms[numVoices];
+    // Kitrix: each voice's oscillator steps for the frequencies and rate they were computed for.
+    struct DrumSteps
+    {
+        double rate = NAN;
+        double frequency[6] { NAN, NAN, NAN, NAN, NAN, NAN };
+        double step[6] {};
+    };
+    DrumSteps drumSteps[numVoices];
     Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
     Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
@@ -284,7 +292,8 @@ private:
     {
         float angle[4][numVoices] {}, sine[4][numVoices] {}, decay[4][numVoices] {};
         float modulation[numVoices] {}, shaped[numVoices] {};
-        double modulationScale[numVoices] {};
+        double modulationScale[numVoices] {}, age[numVoices] {};
+        double exponent[5][numVoices] {};
         bool silent[4][numVoices] {};
     };
     ModeLanes modeLanes {};

@@ -6,6 +6,7 @@
 #include "engines/shared/LibraryTanhLanes.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kyvsuite
 {
@@ -53,13 +54,6 @@ namespace
         return out;
     }
 
-    // A sine s read at the phase (computed beforehand), after which the phase advances by the
-    // frequency, at most 0.45 x rate.
-    double sineThenStep (double s, double& phase, double frequency, double rate) noexcept
-    {
-        phase = wrap (phase + std::min (frequency, 0.45 * rate) / rate);
-        return s;
-    }
 
 } // namespace
 
@@ -247,32 +241,41 @@ void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const flo
         }
     }
 
-    const double t = v.age;
     auto& m = modeLanes;
     // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
     // exponentials of every lane are taken together then too.
-    double* e = frameMaths.exps + 5 * lane;
+    m.age[lane] = v.age;
     m.modulationScale[lane] = 2.0 * p[6] * v.velocity;
-    e[4] = -6.0 * t;
     for (int i = 0; i < 4; ++i)
     {
         m.silent[i][lane] = terms.silent[i];
         m.angle[i][lane] = (float) (twoPi * v.phases[i]);
-        e[i] = -(1.0 + 1.8 * i) * t / p[2];
         v.phases[i] = wrap (v.phases[i] + terms.increment[i]);
     }
 }
 
 void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept
 {
+    // The modes' decays exp (-(1 + 1.8 i) t / decay time) and the modulation's exp (-6 t), a row
+    // of lanes each.
     auto& m = modeLanes;
-    const double* e = frameMaths.exps;
-    expLanes (e, frameMaths.exps, 5 * count, expLanesOn);
+    double(&e)[5][numVoices] = m.exponent;
+    const double decayTime = p[2];
+    for (int i = 0; i < 4; ++i)
+    {
+        const double c = -(1.0 + 1.8 * i);
+        for (int j = 0; j < count; ++j)
+            e[i][j] = c * m.age[j] / decayTime;
+    }
+    for (int j = 0; j < count; ++j)
+        e[4][j] = -6.0 * m.age[j];
+    for (auto& row : e)
+        expLanes (row, row, count, expLanesOn);
     for (int j = 0; j < count; ++j)
     {
-        m.modulation[j] = (float) (m.modulationScale[j] * e[5 * j + 4]);
+        m.modulation[j] = (float) (m.modulationScale[j] * e[4][j]);
         for (int i = 0; i < 4; ++i)
-            m.decay[i][j] = (float) e[5 * j + i];
+            m.decay[i][j] = (float) e[i][j];
     }
 
     // As with the operators, one or two voices finish sooner with the library's sines one by one.
@@ -388,6 +391,23 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
 {
     // sines and e: the exponentials of kitrixArguments, in its order.
     const double rate = sampleRate;
+    // Oscillator k's sine s was read at its phase (beforehand); the phase then advances by the
+    // frequency, at most 0.45 x rate. Most drums' frequencies stay, and so their steps.
+    auto& steps = drumSteps[&v - voices];
+    const auto sineThenStep = [&] (double s, int k, double frequency) {
+        if (! (frequency == steps.frequency[k] && rate == steps.rate))
+        {
+            steps.frequency[k] = frequency;
+            steps.step[k] = std::min (frequency, 0.45 * rate) / rate;
+        }
+        v.phases[k] = wrap (v.phases[k] + steps.step[k]);
+        return s;
+    };
+    if (! (rate == steps.rate))
+    {
+        std::fill (std::begin (steps.frequency), std::end (steps.frequency), NAN);
+        steps.rate = rate;
+    }
     const double t = v.age;
     const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
     const double D = ((double) p[4] + 0.5) * p[2];
@@ -403,14 +423,14 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
     {
         case 0: // kick
         {
-            const double sweep = sineThenStep (sines[0], v.phases[0], P * (48.0 + 125.0 * e[0]), rate);
+            const double sweep = sineThenStep (sines[0], 0, P * (48.0 + 125.0 * e[0]));
             s = (e[1] * (0.2 + 0.8 * body) * sweep + e[2] * n * tone * 0.18) * p[7];
             break;
         }
         case 1: // snare
         {
-            const double low = sineThenStep (sines[0], v.phases[0], 180.0 * P, rate);
-            const double high = sineThenStep (sines[1], v.phases[1], 330.0 * P, rate);
+            const double low = sineThenStep (sines[0], 0, 180.0 * P);
+            const double high = sineThenStep (sines[1], 1, 330.0 * P);
             s = ((0.2 * high + body * low) * e[0] + e[1] * (tone + 0.3) * v.noiseLow) * p[8];
             break;
         }
@@ -422,7 +442,7 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
             const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
             double product = 1.0;
             for (int k = 0; k < 6; ++k)
-                product *= sineThenStep (sines[k], v.phases[k], base * partials[k], rate);
+                product *= sineThenStep (sines[k], k, base * partials[k]);
             const double level = v.drumKind == 6 ? p[12] : p[9];
             s = (2.0 * product + 0.6 * hp) * e[0] * level;
             break;
@@ -441,16 +461,16 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
         {
             const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
             const double frequency = tuning * P * (1.0 + 0.4 * e[0]);
-            const double lower = sineThenStep (sines[0], v.phases[0], frequency, rate);
-            const double upper = sineThenStep (sines[1], v.phases[1], 1.59 * frequency, rate);
+            const double lower = sineThenStep (sines[0], 0, frequency);
+            const double upper = sineThenStep (sines[1], 1, 1.59 * frequency);
             s = e[1] * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
             break;
         }
         default: // 7 cowbell
         {
-            const double one = sineThenStep (sines[0], v.phases[0], 540.0 * P, rate);
-            const double two = sineThenStep (sines[1], v.phases[1], 800.0 * P, rate);
-            const double three = sineThenStep (sines[2], v.phases[2], 1130.0 * P, rate);
+            const double one = sineThenStep (sines[0], 0, 540.0 * P);
+            const double two = sineThenStep (sines[1], 1, 800.0 * P);
+            const double three = sineThenStep (sines[2], 2, 1130.0 * P);
             s = (0.2 * three + two * one) * e[0] * p[12];
             break;
         }
