@@ -376,10 +376,20 @@ void InstrumentEngine::process (float& left, float& right, const float* values) 
     float p[maxParameters];
     sanitise (values, p);
     prepareSharedFrames (p, 1);
-    if (modelId == 55 || modelId == 58)
-        renderResidentFrame (left, right, p, sharedValues[0]);
-    else
-        renderFrame (left, right, p, sharedValues[0]);
+    renderRun (&left, &right, p, 1);
+}
+
+void InstrumentEngine::renderRun (float* left, float* right, const float* p, int count) noexcept
+{
+    if (modelId == 57)
+        return renderOperatorRun (left, right, p, count);
+    if (modelId == 59)
+        return renderTinellaRun (left, right, p, count);
+    for (int i = 0; i < count; ++i)
+        if (modelId == 55 || modelId == 58)
+            renderResidentFrame (left[i], right[i], p, sharedValues[i]);
+        else
+            renderFrame (left[i], right[i], p, sharedValues[i]);
 }
 
 void InstrumentEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
@@ -398,16 +408,7 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
     {
         const int count = std::min (sharedRun, numFrames - start);
         prepareSharedFrames (p, count);
-        if (modelId == 57)
-        {
-            renderOperatorRun (left + start, right + start, p, count);
-            continue;
-        }
-        for (int i = 0; i < count; ++i)
-            if (modelId == 55 || modelId == 58)
-                renderResidentFrame (left[start + i], right[start + i], p, sharedValues[i]);
-            else
-                renderFrame (left[start + i], right[start + i], p, sharedValues[i]);
+        renderRun (left + start, right + start, p, count);
     }
 }
 
@@ -560,48 +561,49 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
     writeFrame (sumLeft, sumRight, p, left, right);
 }
 
-void InstrumentEngine::renderLaneFrame (float& left, float& right, const float* p, double shared) noexcept
+void InstrumentEngine::renderTinellaRun (float* left, float* right, const float* p, int count) noexcept
 {
-    // Operix and Tinella: each voice's lane is filled in voice order, then the lanes run, then
-    // the voices are placed, still in voice order.
-    frameShared = shared;
-    int laneCount = 0;
-    for (int index = 0; index < numVoices; ++index)
+    // Tinella over a run of frames: the voices' envelopes, phases and ages go first, frame by
+    // frame, each sounding voice of each frame taking the next lane; then the modes of every lane
+    // at once; then the sums frame by frame in voice order.
+    auto& m = modeLanes;
+    int lanes = 0;
+    for (int n = 0; n < count; ++n)
     {
-        auto& v = voices[index];
-        if (v.isFree())
-            continue;
-        v.pitch = v.note;
-        const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-        if (! advanceEnvelopeInline (v, p))
-            continue;
-        if (modelId == 57)
-            loadOperatorLane (index, v, p, f, laneCount);
-        else
-            loadTinellaLane (index, v, p, f, laneCount);
-        laneVoices[laneCount++] = index;
-    }
-
-    float outLeft = 0.0f, outRight = 0.0f;
-    if (laneCount > 0 && modelId == 59)
-        finishTinellaLanes (p, laneCount, outLeft, outRight);
-    else if (laneCount > 0)
-    {
-        auto& lanes = operatorLanes;
-        finishOperatorLoads (p, laneCount);
-        runOperatorLanes (lanes, laneCount, p[12], p[13], wideLanes);
-        for (int j = 0; j < laneCount; ++j)
+        for (int index = 0; index < numVoices; ++index)
         {
-            auto& v = voices[laneVoices[j]];
-            for (int k = 0; k < 4; ++k)
-                v.phases[k] = lanes.phase[k][j];
-            v.feedback = lanes.feedback[j];
-            finishVoiceInline (v, lanes.out[j], 0.0f, outLeft, outRight);
+            auto& v = voices[index];
+            if (v.isFree())
+                continue;
+            v.pitch = v.note;
+            const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+            if (! advanceEnvelopeInline (v, p))
+                continue;
+            loadTinellaLane (index, v, p, f, lanes);
+            m.voice[lanes] = index;
+            m.pan[lanes] = (float) ((v.note - 60) * 0.25 / 60.0);
+            m.amplitude[lanes] = v.level * v.velocity;
+            v.age += samplePeriod;
+            ++lanes;
         }
+        m.frameEnd[n] = lanes;
     }
-    if (modelId == 57)
-        smoothOutput (outLeft, outRight);
-    writeFrame (outLeft, outRight, p, left, right);
+    runTinellaLanes (p, lanes);
+
+    for (int n = 0, j = 0; n < count; ++n)
+    {
+        const auto lfo = (float) sharedValues[n];
+        const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
+        float outLeft = 0.0f, outRight = 0.0f;
+        for (; j < m.frameEnd[n]; ++j)
+        {
+            const float s = m.shaped[j] / (1.0f + 0.5f * p[10]) * tremolo * m.amplitude[j];
+            const auto& gains = placement (m.voice[j], m.pan[j]);
+            outLeft += s * gains.left;
+            outRight += s * gains.right;
+        }
+        writeFrame (outLeft, outRight, p, left[n], right[n]);
+    }
 }
 
 void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept
@@ -750,8 +752,6 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* p, d
         return renderKitrixFrame (left, right, p);
     if (modelId == 60)
         return renderDrawbelFrame (left, right, p, shared);
-    if (modelId == 57 || modelId == 59)
-        return renderLaneFrame (left, right, p, shared);
     const double rate = sampleRate;
 
     const bool mono = isMono();

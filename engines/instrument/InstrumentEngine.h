@@ -152,8 +152,6 @@ private:
     void finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
     // Operix's and Lowdrop's one-pole smoothing of the summed output.
     void smoothOutput (float& outLeft, float& outRight) noexcept;
-    // Operix's and Tinella's frame: their voices are computed in lanes.
-    void renderLaneFrame (float& left, float& right, const float* p, double shared) noexcept;
     // Polyra and Scanyra: the voice's amplitude, age and placement gains into its lane; its share
     // of the sums is computed when the lanes run.
     void finishLaneVoice (int index, InstrumentVoice& v, float pan) noexcept;
@@ -173,7 +171,11 @@ private:
     // Tinella: the voice's mode angles and decays into its lane (its phases advance); then the
     // sines of every voice's modes at once, and each voice's sample, in voice order.
     void loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
-    void finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept;
+    // Every lane's modes and their sum through the tanh, into shaped.
+    void runTinellaLanes (const float* p, int count) noexcept;
+    void renderTinellaRun (float* left, float* right, const float* p, int count) noexcept;
+    // Frames of a run: each model's own run where it has one, else frame by frame.
+    void renderRun (float* left, float* right, const float* p, int count) noexcept;
     // Drawbel: the nine drawbar gains of a frame, then a voice's sample from them and its
     // percussion decay, exp (-age / decay time).
     void drawbarGainsOfFrame (const float* p, float* gains) noexcept;
@@ -288,13 +290,19 @@ private:
     // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
     OperatorLanes operatorLanes {};
     VoiceLanes voiceLanes {};
+    // Tinella's lanes: one per sounding voice and frame of a run, in frame order and, within a
+    // frame, in voice order; frameEnd[n] is the end of frame n's.
+    static constexpr int modeLaneCount = sharedRun * numVoices;
     struct ModeLanes
     {
-        float angle[4][numVoices] {}, sine[4][numVoices] {}, decay[4][numVoices] {};
-        float modulation[numVoices] {}, shaped[numVoices] {};
-        double modulationScale[numVoices] {}, age[numVoices] {};
-        double exponent[5][numVoices] {};
-        bool silent[4][numVoices] {};
+        float angle[4][modeLaneCount] {}, sine[4][modeLaneCount] {}, decay[4][modeLaneCount] {};
+        float modulation[modeLaneCount] {}, shaped[modeLaneCount] {};
+        double modulationScale[modeLaneCount] {}, age[modeLaneCount] {};
+        double exponent[5][modeLaneCount] {};
+        bool silent[4][modeLaneCount] {};
+        int voice[modeLaneCount] {};
+        float pan[modeLaneCount] {}, amplitude[modeLaneCount] {};
+        int frameEnd[sharedRun] {};
     };
     ModeLanes modeLanes {};
     int laneVoices[numVoices] {};

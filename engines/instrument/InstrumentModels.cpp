@@ -254,12 +254,12 @@ void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const flo
     }
 }
 
-void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& left, float& right) noexcept
+void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
 {
     // The modes' decays exp (-(1 + 1.8 i) t / decay time) and the modulation's exp (-6 t), a row
     // of lanes each.
     auto& m = modeLanes;
-    double(&e)[5][numVoices] = m.exponent;
+    auto& e = m.exponent;
     const double decayTime = p[2];
     for (int i = 0; i < 4; ++i)
     {
@@ -301,15 +301,6 @@ void InstrumentEngine::finishTinellaLanes (const float* p, int count, float& lef
         m.shaped[j] = (1.0f + p[10]) * sum;
     }
     tanhLanes (m.shaped, m.shaped, count, tanhLanesOn);
-
-    const float lfo = (float) frameShared;
-    const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
-    for (int j = 0; j < count; ++j)
-    {
-        auto& v = voices[laneVoices[j]];
-        const auto pan = (float) ((v.note - 60) * 0.25 / 60.0);
-        finishVoice (v, m.shaped[j] / (1.0f + 0.5f * p[10]) * tremolo, pan, left, right);
-    }
 }
 
 void InstrumentEngine::drawbarGainsOfFrame (const float* p, float* gains) noexcept
