@@ -16,6 +16,8 @@ namespace
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
 
+    double wrap (double phase) noexcept { return phase >= 1.0 ? phase - std::floor (phase) : phase; }
+
     // Constant-power placement of one voice.
     void place (float s, float pan, float& left, float& right) noexcept
     {
@@ -561,6 +563,37 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
     writeFrame (sumLeft, sumRight, p, left, right);
 }
 
+[[gnu::always_inline]] inline void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
+{
+    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
+    const double rate = sampleRate;
+    auto& terms = tinellaTerms[index];
+    if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
+    {
+        terms.frequency = f;
+        terms.stretch = p[7];
+        terms.rate = rate;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
+            terms.silent[i] = frequency >= 0.45 * rate;
+            terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
+        }
+    }
+
+    auto& m = modeLanes;
+    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
+    // exponentials of every lane are taken together then too.
+    m.age[lane] = v.age;
+    m.modulationScale[lane] = 2.0 * p[6] * v.velocity;
+    for (int i = 0; i < 4; ++i)
+    {
+        m.silent[i][lane] = terms.silent[i];
+        m.angle[i][lane] = (float) (twoPi * v.phases[i]);
+        v.phases[i] = wrap (v.phases[i] + terms.increment[i]);
+    }
+}
+
 void InstrumentEngine::renderTinellaRun (float* left, float* right, const float* p, int count) noexcept
 {
     // Tinella over a run of frames: the voices' envelopes, phases and ages go first, frame by
@@ -590,14 +623,20 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
     }
     runTinellaLanes (p, lanes);
 
-    for (int n = 0, j = 0; n < count; ++n)
+    const float drive = 1.0f + 0.5f * p[10];
+    for (int n = 0, k = 0; n < count; ++n)
     {
         const auto lfo = (float) sharedValues[n];
         const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
+        for (; k < m.frameEnd[n]; ++k)
+            m.shaped[k] = m.shaped[k] / drive * tremolo * m.amplitude[k];
+    }
+    for (int n = 0, j = 0; n < count; ++n)
+    {
         float outLeft = 0.0f, outRight = 0.0f;
         for (; j < m.frameEnd[n]; ++j)
         {
-            const float s = m.shaped[j] / (1.0f + 0.5f * p[10]) * tremolo * m.amplitude[j];
+            const float s = m.shaped[j];
             const auto& gains = placement (m.voice[j], m.pan[j]);
             outLeft += s * gains.left;
             outRight += s * gains.right;

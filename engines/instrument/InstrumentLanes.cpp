@@ -180,6 +180,15 @@ namespace
         }
     }
 
+    [[gnu::always_inline]] inline void quotientGroups (const double* x, double c, double d, double* out, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            store (out + i, c * loadDoubles (x + i) / d);
+        for (; i < count; ++i)
+            out[i] = c * x[i] / d;
+    }
+
 #if KYV_SINE_LANES
     // The entry points of the wide code are kept out of interprocedural analysis: GCC 12 dropped a
     // call to such a function (its stores unseen) when it was left to it.
@@ -196,6 +205,10 @@ namespace
         phaseGroups (phases, steps, count);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
+    [[gnu::target ("avx2"), gnu::noipa]] void quotientGroupsAvx2 (const double* x, double c, double d, double* out, int count) noexcept
+    {
+        quotientGroups (x, c, d, out, count);
+    }
 #endif
 
     // One voice's operators, the reference the lanes reproduce.
@@ -350,6 +363,15 @@ void stepPhases (double* phases, const double* steps, int count, bool wide) noex
         return phaseGroupsAvx2 (phases, steps, count);
 #endif
     phaseGroups (phases, steps, count);
+}
+
+void scaledQuotients (const double* x, double c, double d, double* out, int count, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return quotientGroupsAvx2 (x, c, d, out, count);
+#endif
+    quotientGroups (x, c, d, out, count);
 }
 
 float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept

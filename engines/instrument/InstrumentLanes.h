@@ -85,6 +85,9 @@ float filterOneVoice (double gain, float x, double damping, float& band, float& 
 // the voice's amplitude and placement gains.
 void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) noexcept;
 
+// out[i] = c x[i] / d for i < count (the product rounded, then the quotient), four at a time.
+void scaledQuotients (const double* x, double c, double d, double* out, int count, bool wide) noexcept;
+
 // phase = phase + step, less 1 where that reaches 1, for steps below a whole cycle; without a
 // branch per phase, four at a time.
 void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept;

@@ -223,37 +223,6 @@ void InstrumentEngine::buildWavetables() noexcept
         }
 }
 
-void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
-{
-    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
-    const double rate = sampleRate;
-    auto& terms = tinellaTerms[index];
-    if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
-    {
-        terms.frequency = f;
-        terms.stretch = p[7];
-        terms.rate = rate;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
-            terms.silent[i] = frequency >= 0.45 * rate;
-            terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
-        }
-    }
-
-    auto& m = modeLanes;
-    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
-    // exponentials of every lane are taken together then too.
-    m.age[lane] = v.age;
-    m.modulationScale[lane] = 2.0 * p[6] * v.velocity;
-    for (int i = 0; i < 4; ++i)
-    {
-        m.silent[i][lane] = terms.silent[i];
-        m.angle[i][lane] = (float) (twoPi * v.phases[i]);
-        v.phases[i] = wrap (v.phases[i] + terms.increment[i]);
-    }
-}
-
 void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
 {
     // The modes' decays exp (-(1 + 1.8 i) t / decay time) and the modulation's exp (-6 t), a row
@@ -262,11 +231,7 @@ void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
     auto& e = m.exponent;
     const double decayTime = p[2];
     for (int i = 0; i < 4; ++i)
-    {
-        const double c = -(1.0 + 1.8 * i);
-        for (int j = 0; j < count; ++j)
-            e[i][j] = c * m.age[j] / decayTime;
-    }
+        scaledQuotients (m.age, -(1.0 + 1.8 * i), decayTime, e[i], count, wideLanes);
     for (int j = 0; j < count; ++j)
         e[4][j] = -6.0 * m.age[j];
     for (auto& row : e)
@@ -289,15 +254,15 @@ void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
     sineLanes (m.angle[0], m.sine[0], lanes, wide);
 
     const float tine = p[6], tone = p[5];
+    float weights[4];
+    for (int i = 0; i < 4; ++i)
+        weights[i] = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
     for (int j = 0; j < count; ++j)
     {
         float sum = 0.0f;
         for (int i = 0; i < 4; ++i)
             if (! m.silent[i][j])
-            {
-                const float weight = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
-                sum += weight * m.sine[i][j] * m.decay[i][j];
-            }
+                sum += weights[i] * m.sine[i][j] * m.decay[i][j];
         m.shaped[j] = (1.0f + p[10]) * sum;
     }
     tanhLanes (m.shaped, m.shaped, count, tanhLanesOn);
