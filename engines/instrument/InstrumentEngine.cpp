@@ -387,6 +387,8 @@ void InstrumentEngine::renderRun (float* left, float* right, const float* p, int
         return renderOperatorRun (left, right, p, count);
     if (modelId == 59)
         return renderTinellaRun (left, right, p, count);
+    if (modelId == 61)
+        return renderKitrixRun (left, right, p, count);
     for (int i = 0; i < count; ++i)
         if (modelId == 55 || modelId == 58)
             renderResidentFrame (left[i], right[i], p, sharedValues[i]);
@@ -600,6 +602,10 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
     // frame, each sounding voice of each frame taking the next lane; then the modes of every lane
     // at once; then the sums frame by frame in voice order.
     auto& m = modeLanes;
+    // Each voice's position follows its note, which stays through the run.
+    float pans[numVoices];
+    for (int index = 0; index < numVoices; ++index)
+        pans[index] = (float) ((voices[index].note - 60) * 0.25 / 60.0);
     int lanes = 0;
     for (int n = 0; n < count; ++n)
     {
@@ -614,7 +620,7 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
                 continue;
             loadTinellaLane (index, v, p, f, lanes);
             m.voice[lanes] = index;
-            m.pan[lanes] = (float) ((v.note - 60) * 0.25 / 60.0);
+            m.pan[lanes] = pans[index];
             m.amplitude[lanes] = v.level * v.velocity;
             v.age += samplePeriod;
             ++lanes;
@@ -721,35 +727,93 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
     }
 }
 
-void InstrumentEngine::renderKitrixFrame (float& left, float& right, const float* p) noexcept
+void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* p, int count) noexcept
 {
-    // Every drum's sines and decays first, several at a time; then the drums in voice order.
-    auto& m = frameMaths;
-    int sineCount = 0, expCount = 0;
+    auto& d = drumLanes;
+    // Each drum's frames in the run: its age at each, until its tail ends (the frame it ends in
+    // still sounds).
+    const double D = ((double) p[4] + 0.5) * p[2];
+    const double end = std::max (15.0 * D, 0.1);
+    int lanes = 0;
+    bool ends[numVoices] {};
     for (int index = 0; index < numVoices; ++index)
-        if (! voices[index].isFree())
+    {
+        d.first[index] = lanes;
+        const auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        double t = v.age;
+        for (int n = 0; n < count; ++n)
         {
-            m.sineStart[index] = sineCount;
-            m.expStart[index] = expCount;
-            expCount += kitrixArguments (voices[index], p, m.sines + sineCount, m.exps + expCount);
-            sineCount += drumSineCount (voices[index].drumKind);
+            d.age[lanes++] = t;
+            if (t > end)
+            {
+                ends[index] = true;
+                break;
+            }
+            t += samplePeriod;
         }
-    doubleSineLanes (m.sines, m.sines, sineCount, doubleSineLanesOn);
-    expLanes (m.exps, m.exps, expCount, expLanesOn);
+    }
+    d.first[numVoices] = lanes;
+    const auto framesOf = [&d] (int index) { return d.first[index + 1] - d.first[index]; };
 
-    float outLeft = 0.0f, outRight = 0.0f;
+    // The noise is drawn frame by frame, in voice order within a frame.
+    for (int n = 0; n < count; ++n)
+        for (int index = 0; index < numVoices; ++index)
+            if (n < framesOf (index))
+                d.noise[d.first[index] + n] = noise();
+
+    // The decays of every frame at once; then each drum's phases through the run, with the sines
+    // read at each frame's phases taken together.
+    int expCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+        for (int j = d.first[index]; j < d.first[index + 1]; ++j)
+        {
+            d.expFirst[j] = expCount;
+            expCount += kitrixDecayArguments (voices[index], d.age[j], p, d.exps + expCount);
+        }
+    d.expFirst[lanes] = expCount;
+    expLanes (d.exps, d.exps, expCount, expLanesOn);
+
+    int sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
-        if (v.isFree())
-            continue;
-        const float velocity = v.velocity;
-        const float s = kitrix (v, p, m.sines + m.sineStart[index], m.exps + m.expStart[index]) * velocity;
-        if (! v.isFree())
-            v.age += samplePeriod;
-        place (s, 0.0f, outLeft, outRight);
+        const int sines = drumSineCount (v.drumKind);
+        for (int j = d.first[index]; j < d.first[index + 1]; ++j)
+        {
+            for (int k = 0; k < sines; ++k)
+                d.sines[sineCount++] = twoPi * v.phases[k];
+            kitrixStep (v, p, d.exps + d.expFirst[j]);
+        }
     }
-    writeFrame (outLeft, outRight, p, left, right);
+    doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
+
+    sineCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        const int sines = drumSineCount (v.drumKind);
+        const float velocity = v.velocity;
+        for (int j = d.first[index]; j < d.first[index + 1]; ++j)
+        {
+            d.out[j] = kitrix (v, p, d.age[j], d.noise[j], d.sines + sineCount, d.exps + d.expFirst[j]) * velocity;
+            sineCount += sines;
+        }
+        if (ends[index])
+            clearVoice (v);
+        else if (! v.isFree())
+            v.age = d.age[d.first[index + 1] - 1] + samplePeriod;
+    }
+
+    for (int n = 0; n < count; ++n)
+    {
+        float outLeft = 0.0f, outRight = 0.0f;
+        for (int index = 0; index < numVoices; ++index)
+            if (n < framesOf (index))
+                place (d.out[d.first[index] + n], 0.0f, outLeft, outRight);
+        writeFrame (outLeft, outRight, p, left[n], right[n]);
+    }
 }
 
 void InstrumentEngine::renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept
@@ -787,8 +851,6 @@ void InstrumentEngine::renderDrawbelFrame (float& left, float& right, const floa
 
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
-    if (modelId == 61)
-        return renderKitrixFrame (left, right, p);
     if (modelId == 60)
         return renderDrawbelFrame (left, right, p, shared);
     const double rate = sampleRate;

@@ -181,18 +181,17 @@ private:
     void drawbarGainsOfFrame (const float* p, float* gains) noexcept;
     float drawbel (const InstrumentVoice& v, const float* p, const float* gains, double percussionDecay) noexcept;
     void renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept;
-    // The drum sample before velocity, from the sines and exponentials of the arguments that
-    // kitrixArguments gave (sine arguments first, then the decays', whose count it returns); frees
-    // the voice when its tail has ended.
+    // Kitrix: a drum's decay arguments at age t (their count returned); the step of its
+    // oscillators' phases with the frame's exponentials of them; its sample before velocity from
+    // the sines at the frame's phases, the exponentials and the frame's noise draw n.
     static int drumSineCount (int kind) noexcept;
-    int kitrixArguments (const InstrumentVoice& v, const float* p, double* sineArguments, double* decayArguments) noexcept;
-    float kitrix (InstrumentVoice& v, const float* p, const double* sines, const double* decays) noexcept;
+    int kitrixDecayArguments (const InstrumentVoice& v, double t, const float* p, double* e) noexcept;
+    void kitrixStep (InstrumentVoice& v, const float* p, const double* e) noexcept;
+    float kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths
     {
-        double sines[InstrumentEngine::numVoices * 6];
         double exps[InstrumentEngine::numVoices * 5];
-        int sineStart[InstrumentEngine::numVoices], expStart[InstrumentEngine::numVoices];
         double wheelSines[InstrumentEngine::numWheels];
         int wheels[InstrumentEngine::numWheels];
         double runExps[OperatorRun::frames * InstrumentEngine::numVoices];
@@ -208,7 +207,20 @@ private:
     };
     OperatorFrames operatorRun;
     void renderOperatorRun (float* left, float* right, const float* p, int count) noexcept;
-    void renderKitrixFrame (float& left, float& right, const float* p) noexcept;
+    // Kitrix over a run of frames. A drum sounds from the run's first frame until it ends (no voice
+    // starts within a run): its frames are consecutive lanes, one voice after another.
+    static constexpr int drumLaneCount = OperatorRun::frames * numVoices;
+    struct DrumLanes
+    {
+        int first[numVoices + 1] {}; // voice i's frames are lanes first[i] .. first[i + 1] - 1
+        double age[drumLaneCount] {};
+        float noise[drumLaneCount] {}, out[drumLaneCount] {};
+        int expFirst[drumLaneCount + 1] {};
+        double exps[drumLaneCount * 4] {};
+        double sines[drumLaneCount * 6] {};
+    };
+    DrumLanes drumLanes;
+    void renderKitrixRun (float* left, float* right, const float* p, int count) noexcept;
     float lowdrop (InstrumentVoice& v, const float* p, double f) noexcept;
 
     // Rate-dependent coefficients and per-voice pure functions, evaluated only when their input moves.

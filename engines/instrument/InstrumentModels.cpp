@@ -297,16 +297,11 @@ int InstrumentEngine::drumSineCount (int kind) noexcept
     return counts[kind & 7];
 }
 
-int InstrumentEngine::kitrixArguments (const InstrumentVoice& v, const float* p, double* sineArguments, double* decayArguments) noexcept
+int InstrumentEngine::kitrixDecayArguments (const InstrumentVoice& v, double t, const float* p, double* e) noexcept
 {
-    // The sines a drum reads in a frame are those of its phases at the frame's start; its decays
-    // depend only on its age.
-    for (int k = 0; k < drumSineCount (v.drumKind); ++k)
-        sineArguments[k] = twoPi * v.phases[k];
-
-    const double t = v.age;
+    // A drum's decays depend only on its age t.
     const double D = ((double) p[4] + 0.5) * p[2];
-    double* e = decayArguments;
+    const double* first = e;
     switch (v.drumKind)
     {
         case 0:
@@ -340,36 +335,74 @@ int InstrumentEngine::kitrixArguments (const InstrumentVoice& v, const float* p,
             *e++ = -t / (0.25 * D);
             break;
     }
-    return (int) (e - decayArguments);
+    return (int) (e - first);
 }
 
-float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double* sines, const double* e) noexcept
+namespace
 {
-    // sines and e: the exponentials of kitrixArguments, in its order.
+    constexpr double hatPartials[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
+}
+
+void InstrumentEngine::kitrixStep (InstrumentVoice& v, const float* p, const double* e) noexcept
+{
+    // Each oscillator's phase advances by its frequency, at most 0.45 x rate. Most drums'
+    // frequencies stay, and so their steps.
     const double rate = sampleRate;
-    // Oscillator k's sine s was read at its phase (beforehand); the phase then advances by the
-    // frequency, at most 0.45 x rate. Most drums' frequencies stay, and so their steps.
+    const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
     auto& steps = drumSteps[&v - voices];
-    const auto sineThenStep = [&] (double s, int k, double frequency) {
-        if (! (frequency == steps.frequency[k] && rate == steps.rate))
-        {
-            steps.frequency[k] = frequency;
-            steps.step[k] = std::min (frequency, 0.45 * rate) / rate;
-        }
-        v.phases[k] = wrap (v.phases[k] + steps.step[k]);
-        return s;
-    };
     if (! (rate == steps.rate))
     {
         std::fill (std::begin (steps.frequency), std::end (steps.frequency), NAN);
         steps.rate = rate;
     }
-    const double t = v.age;
-    const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
-    const double D = ((double) p[4] + 0.5) * p[2];
+    const auto step = [&] (int k, double frequency) {
+        if (! (frequency == steps.frequency[k]))
+        {
+            steps.frequency[k] = frequency;
+            steps.step[k] = std::min (frequency, 0.45 * rate) / rate;
+        }
+        v.phases[k] = wrap (v.phases[k] + steps.step[k]);
+    };
+    switch (v.drumKind)
+    {
+        case 0: step (0, P * (48.0 + 125.0 * e[0])); break;
+        case 1:
+            step (0, 180.0 * P);
+            step (1, 330.0 * P);
+            break;
+        case 2:
+        case 3:
+        case 6:
+        {
+            const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
+            for (int k = 0; k < 6; ++k)
+                step (k, base * hatPartials[k]);
+            break;
+        }
+        case 4: break;
+        case 5:
+        {
+            const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
+            const double frequency = tuning * P * (1.0 + 0.4 * e[0]);
+            step (0, frequency);
+            step (1, 1.59 * frequency);
+            break;
+        }
+        default:
+            step (0, 540.0 * P);
+            step (1, 800.0 * P);
+            step (2, 1130.0 * P);
+            break;
+    }
+}
+
+float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept
+{
+    // sines: the oscillators' sines at the frame's phases; e: the exponentials of
+    // kitrixDecayArguments, in its order; n: the frame's noise draw.
+    const double rate = sampleRate;
     const float body = p[3], tone = p[6];
 
-    const float n = noise();
     const float c = (float) kitNoiseCoefficient (tone, [rate] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / rate); });
     v.noiseLow += (1.0f - c) * (n - v.noiseLow);
     const float hp = n - v.noiseLow;
@@ -378,15 +411,11 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
     switch (v.drumKind)
     {
         case 0: // kick
-        {
-            const double sweep = sineThenStep (sines[0], 0, P * (48.0 + 125.0 * e[0]));
-            s = (e[1] * (0.2 + 0.8 * body) * sweep + e[2] * n * tone * 0.18) * p[7];
+            s = (e[1] * (0.2 + 0.8 * body) * sines[0] + e[2] * n * tone * 0.18) * p[7];
             break;
-        }
         case 1: // snare
         {
-            const double low = sineThenStep (sines[0], 0, 180.0 * P);
-            const double high = sineThenStep (sines[1], 1, 330.0 * P);
+            const double low = sines[0], high = sines[1];
             s = ((0.2 * high + body * low) * e[0] + e[1] * (tone + 0.3) * v.noiseLow) * p[8];
             break;
         }
@@ -394,11 +423,9 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
         case 3:
         case 6: // hi-hats and cymbal: six inharmonic partials and noise
         {
-            static constexpr double partials[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
-            const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
             double product = 1.0;
             for (int k = 0; k < 6; ++k)
-                product *= sineThenStep (sines[k], k, base * partials[k]);
+                product *= sines[k];
             const double level = v.drumKind == 6 ? p[12] : p[9];
             s = (2.0 * product + 0.6 * hp) * e[0] * level;
             break;
@@ -415,25 +442,18 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, const double
         }
         case 5: // tom: follows the played note, not the bend
         {
-            const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
-            const double frequency = tuning * P * (1.0 + 0.4 * e[0]);
-            const double lower = sineThenStep (sines[0], 0, frequency);
-            const double upper = sineThenStep (sines[1], 1, 1.59 * frequency);
+            const double lower = sines[0], upper = sines[1];
             s = e[1] * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
             break;
         }
         default: // 7 cowbell
         {
-            const double one = sineThenStep (sines[0], 0, 540.0 * P);
-            const double two = sineThenStep (sines[1], 1, 800.0 * P);
-            const double three = sineThenStep (sines[2], 2, 1130.0 * P);
+            const double one = sines[0], two = sines[1], three = sines[2];
             s = (0.2 * three + two * one) * e[0] * p[12];
             break;
         }
     }
 
-    if (t > std::max (15.0 * D, 0.1))
-        clearVoice (v);
     if (t < p[1])
         s *= t / p[1];
     return (float) s;
