@@ -16,13 +16,12 @@ namespace
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
 
-    double wrap (double phase) noexcept { return phase >= 1.0 ? phase - std::floor (phase) : phase; }
-
-    // Constant-power placement of one voice.
-    void place (float s, float pan, float& left, float& right) noexcept
+    // phase - floor (phase) once the phase reaches 1, chosen without a branch (phases wrap at
+    // no predictable frame).
+    double wrap (double phase) noexcept
     {
-        left += s * std::sqrt ((1.0f - pan) * 0.5f);
-        right += s * std::sqrt ((1.0f + pan) * 0.5f);
+        const double wrapped = phase - std::floor (phase);
+        return phase >= 1.0 ? wrapped : phase;
     }
 
     // The shared LFO's rate parameter of each model, or -1 for models without one.
@@ -777,16 +776,8 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
 
     int sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
-    {
-        auto& v = voices[index];
-        const int sines = drumSineCount (v.drumKind);
-        for (int j = d.first[index]; j < d.first[index + 1]; ++j)
-        {
-            for (int k = 0; k < sines; ++k)
-                d.sines[sineCount++] = twoPi * v.phases[k];
-            kitrixStep (v, p, d.exps + d.expFirst[j]);
-        }
-    }
+        if (framesOf (index) > 0)
+            sineCount += kitrixPhases (voices[index], p, d.exps, d.expFirst + d.first[index], framesOf (index), d.sines + sineCount);
     doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
 
     sineCount = 0;
@@ -806,12 +797,18 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
             v.age = d.age[d.first[index + 1] - 1] + samplePeriod;
     }
 
+    // The drums sit in the middle: the constant-power gains of position 0.
+    const float gainLeft = std::sqrt ((1.0f - 0.0f) * 0.5f), gainRight = std::sqrt ((1.0f + 0.0f) * 0.5f);
     for (int n = 0; n < count; ++n)
     {
         float outLeft = 0.0f, outRight = 0.0f;
         for (int index = 0; index < numVoices; ++index)
             if (n < framesOf (index))
-                place (d.out[d.first[index] + n], 0.0f, outLeft, outRight);
+            {
+                const float s = d.out[d.first[index] + n];
+                outLeft += s * gainLeft;
+                outRight += s * gainRight;
+            }
         writeFrame (outLeft, outRight, p, left[n], right[n]);
     }
 }

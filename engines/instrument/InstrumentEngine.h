@@ -181,12 +181,13 @@ private:
     void drawbarGainsOfFrame (const float* p, float* gains) noexcept;
     float drawbel (const InstrumentVoice& v, const float* p, const float* gains, double percussionDecay) noexcept;
     void renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept;
-    // Kitrix: a drum's decay arguments at age t (their count returned); the step of its
-    // oscillators' phases with the frame's exponentials of them; its sample before velocity from
+    // Kitrix: a drum's decay arguments at age t (their count returned); its sine arguments through
+    // frames of a run, its phases advancing (their count returned; exps and expFirst are the
+    // frames' exponentials); its sample before velocity from
     // the sines at the frame's phases, the exponentials and the frame's noise draw n.
     static int drumSineCount (int kind) noexcept;
     int kitrixDecayArguments (const InstrumentVoice& v, double t, const float* p, double* e) noexcept;
-    void kitrixStep (InstrumentVoice& v, const float* p, const double* e) noexcept;
+    int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, const int* expFirst, int frames, double* sineArguments) noexcept;
     float kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths

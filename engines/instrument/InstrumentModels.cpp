@@ -15,7 +15,13 @@ namespace
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
 
-    double wrap (double phase) noexcept { return phase >= 1.0 ? phase - std::floor (phase) : phase; }
+    // phase - floor (phase) once the phase reaches 1, chosen without a branch (phases wrap at
+    // no predictable frame).
+    double wrap (double phase) noexcept
+    {
+        const double wrapped = phase - std::floor (phase);
+        return phase >= 1.0 ? wrapped : phase;
+    }
 
     // The band-limited step correction at phase t for a phase increment dt.
     double blepResidual (double t, double dt) noexcept
@@ -343,10 +349,12 @@ namespace
     constexpr double hatPartials[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
 }
 
-void InstrumentEngine::kitrixStep (InstrumentVoice& v, const float* p, const double* e) noexcept
+int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, const int* expFirst, int frames,
+                                    double* sineArguments) noexcept
 {
-    // Each oscillator's phase advances by its frequency, at most 0.45 x rate. Most drums'
-    // frequencies stay, and so their steps.
+    // Frame by frame: the sine arguments at the oscillators' phases, then each phase advances by
+    // its frequency, at most 0.45 x rate. Only the kick's and the tom's frequencies sweep; the
+    // others' steps stay.
     const double rate = sampleRate;
     const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
     auto& steps = drumSteps[&v - voices];
@@ -355,20 +363,46 @@ void InstrumentEngine::kitrixStep (InstrumentVoice& v, const float* p, const dou
         std::fill (std::begin (steps.frequency), std::end (steps.frequency), NAN);
         steps.rate = rate;
     }
-    const auto step = [&] (int k, double frequency) {
+    const auto stepFor = [&] (int k, double frequency) {
         if (! (frequency == steps.frequency[k]))
         {
             steps.frequency[k] = frequency;
             steps.step[k] = std::min (frequency, 0.45 * rate) / rate;
         }
-        v.phases[k] = wrap (v.phases[k] + steps.step[k]);
+        return steps.step[k];
     };
+
+    const int sines = drumSineCount (v.drumKind);
+    double* out = sineArguments;
+    const auto readSines = [&] {
+        for (int k = 0; k < sines; ++k)
+            *out++ = twoPi * v.phases[k];
+    };
+    if (v.drumKind == 0 || v.drumKind == 5)
+    {
+        const double tuning = v.drumKind == 0 ? 0.0 : tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
+        for (int j = 0; j < frames; ++j)
+        {
+            readSines();
+            const double e = exps[expFirst[j]];
+            if (v.drumKind == 0)
+                v.phases[0] = wrap (v.phases[0] + stepFor (0, P * (48.0 + 125.0 * e)));
+            else
+            {
+                const double frequency = tuning * P * (1.0 + 0.4 * e);
+                v.phases[0] = wrap (v.phases[0] + stepFor (0, frequency));
+                v.phases[1] = wrap (v.phases[1] + stepFor (1, 1.59 * frequency));
+            }
+        }
+        return (int) (out - sineArguments);
+    }
+
+    double step[6] {};
     switch (v.drumKind)
     {
-        case 0: step (0, P * (48.0 + 125.0 * e[0])); break;
         case 1:
-            step (0, 180.0 * P);
-            step (1, 330.0 * P);
+            step[0] = stepFor (0, 180.0 * P);
+            step[1] = stepFor (1, 330.0 * P);
             break;
         case 2:
         case 3:
@@ -376,24 +410,23 @@ void InstrumentEngine::kitrixStep (InstrumentVoice& v, const float* p, const dou
         {
             const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
             for (int k = 0; k < 6; ++k)
-                step (k, base * hatPartials[k]);
+                step[k] = stepFor (k, base * hatPartials[k]);
             break;
         }
-        case 4: break;
-        case 5:
-        {
-            const double tuning = tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
-            const double frequency = tuning * P * (1.0 + 0.4 * e[0]);
-            step (0, frequency);
-            step (1, 1.59 * frequency);
+        case 7:
+            step[0] = stepFor (0, 540.0 * P);
+            step[1] = stepFor (1, 800.0 * P);
+            step[2] = stepFor (2, 1130.0 * P);
             break;
-        }
-        default:
-            step (0, 540.0 * P);
-            step (1, 800.0 * P);
-            step (2, 1130.0 * P);
-            break;
+        default: break; // the clap has no oscillator
     }
+    for (int j = 0; j < frames; ++j)
+    {
+        readSines();
+        for (int k = 0; k < sines; ++k)
+            v.phases[k] = wrap (v.phases[k] + step[k]);
+    }
+    return (int) (out - sineArguments);
 }
 
 float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept
