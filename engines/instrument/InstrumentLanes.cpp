@@ -146,6 +146,17 @@ namespace
         }
     }
 
+    [[gnu::always_inline]] inline void phaseRunGroups (double* phases, const double* steps, int count, int frames, double* angles) noexcept
+    {
+        for (int f = 0; f < frames; ++f)
+        {
+            for (int i = 0; i < count; ++i)
+                angles[i] = twoPi * phases[i];
+            angles += count;
+            phaseGroups (phases, steps, count);
+        }
+    }
+
     // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
     [[gnu::always_inline]] inline Floats flush (Doubles s) noexcept
     {
@@ -203,6 +214,10 @@ namespace
     [[gnu::target ("avx2"), gnu::noipa]] void phaseGroupsAvx2 (double* phases, const double* steps, int count) noexcept
     {
         phaseGroups (phases, steps, count);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void phaseRunGroupsAvx2 (double* phases, const double* steps, int count, int frames, double* angles) noexcept
+    {
+        phaseRunGroups (phases, steps, count, frames, angles);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
     [[gnu::target ("avx2"), gnu::noipa]] void quotientGroupsAvx2 (const double* x, double c, double d, double* out, int count) noexcept
@@ -372,6 +387,15 @@ void scaledQuotients (const double* x, double c, double d, double* out, int coun
         return quotientGroupsAvx2 (x, c, d, out, count);
 #endif
     quotientGroups (x, c, d, out, count);
+}
+
+void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return phaseRunGroupsAvx2 (phases, steps, count, frames, angles);
+#endif
+    phaseRunGroups (phases, steps, count, frames, angles);
 }
 
 float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept

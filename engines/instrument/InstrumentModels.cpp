@@ -420,13 +420,10 @@ int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const do
             break;
         default: break; // the clap has no oscillator
     }
-    for (int j = 0; j < frames; ++j)
-    {
-        readSines();
-        for (int k = 0; k < sines; ++k)
-            v.phases[k] = wrap (v.phases[k] + step[k]);
-    }
-    return (int) (out - sineArguments);
+    // Steps below a whole cycle (at most 0.45): a wrapping phase is under 2, and less 1 is less
+    // its floor.
+    stepPhaseRun (v.phases, step, sines, frames, out, wideLanes);
+    return sines * frames;
 }
 
 float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept
