@@ -766,11 +766,8 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     // read at each frame's phases taken together.
     int expCount = 0;
     for (int index = 0; index < numVoices; ++index)
-        for (int j = d.first[index]; j < d.first[index + 1]; ++j)
-        {
-            d.expFirst[j] = expCount;
-            expCount += kitrixDecayArguments (voices[index], d.age[j], p, d.exps + expCount);
-        }
+        expCount += kitrixDecayArguments (voices[index], d.age + d.first[index], framesOf (index), p, d.exps + expCount, d.expFirst + d.first[index],
+                                          expCount);
     d.expFirst[lanes] = expCount;
     expLanes (d.exps, d.exps, expCount, expLanesOn);
 
@@ -784,13 +781,9 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
-        const int sines = drumSineCount (v.drumKind);
-        const float velocity = v.velocity;
-        for (int j = d.first[index]; j < d.first[index + 1]; ++j)
-        {
-            d.out[j] = kitrix (v, p, d.age[j], d.noise[j], d.sines + sineCount, d.exps + d.expFirst[j]) * velocity;
-            sineCount += sines;
-        }
+        const int j = d.first[index];
+        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.sines + sineCount, d.exps, d.expFirst + j, d.out + j);
+        sineCount += drumSineCount (v.drumKind) * framesOf (index);
         if (ends[index])
             clearVoice (v);
         else if (! v.isFree())

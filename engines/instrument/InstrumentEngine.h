@@ -186,9 +186,10 @@ private:
     // frames' exponentials); its sample before velocity from
     // the sines at the frame's phases, the exponentials and the frame's noise draw n.
     static int drumSineCount (int kind) noexcept;
-    int kitrixDecayArguments (const InstrumentVoice& v, double t, const float* p, double* e) noexcept;
+    int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e, int* first, int start) noexcept;
     int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, const int* expFirst, int frames, double* sineArguments) noexcept;
-    float kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept;
+    void kitrix (InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const double* sines, const double* exps,
+                 const int* expFirst, float* out) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths
     {

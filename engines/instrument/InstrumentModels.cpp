@@ -303,11 +303,16 @@ int InstrumentEngine::drumSineCount (int kind) noexcept
     return counts[kind & 7];
 }
 
-int InstrumentEngine::kitrixDecayArguments (const InstrumentVoice& v, double t, const float* p, double* e) noexcept
+int InstrumentEngine::kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e,
+                                            int* first, int start) noexcept
 {
-    // A drum's decays depend only on its age t.
+    // A drum's decays depend only on its age; frame j's start at first[j] (counted from start).
     const double D = ((double) p[4] + 0.5) * p[2];
-    const double* first = e;
+    const double* begin = e;
+    for (int j = 0; j < frames; ++j)
+    {
+    first[j] = start + (int) (e - begin);
+    const double t = ages[j];
     switch (v.drumKind)
     {
         case 0:
@@ -341,7 +346,8 @@ int InstrumentEngine::kitrixDecayArguments (const InstrumentVoice& v, double t, 
             *e++ = -t / (0.25 * D);
             break;
     }
-    return (int) (e - first);
+    }
+    return (int) (e - begin);
 }
 
 namespace
@@ -426,14 +432,22 @@ int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const do
     return sines * frames;
 }
 
-float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, double t, float n, const double* sines, const double* e) noexcept
+void InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const double* sines,
+                               const double* exps, const int* expFirst, float* out) noexcept
 {
-    // sines: the oscillators' sines at the frame's phases; e: the exponentials of
-    // kitrixDecayArguments, in its order; n: the frame's noise draw.
+    // Per frame j: sines, the oscillators' sines at the frame's phases; e, the exponentials of
+    // kitrixDecayArguments in its order; n, the frame's noise draw. The sample is scaled by the
+    // velocity.
     const double rate = sampleRate;
     const float body = p[3], tone = p[6];
-
+    const float velocity = v.velocity;
     const float c = (float) kitNoiseCoefficient (tone, [rate] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / rate); });
+    const int sineCount = drumSineCount (v.drumKind);
+    for (int j = 0; j < frames; ++j, sines += sineCount)
+    {
+    const double t = ages[j];
+    const float n = noises[j];
+    const double* e = exps + expFirst[j];
     v.noiseLow += (1.0f - c) * (n - v.noiseLow);
     const float hp = n - v.noiseLow;
 
@@ -486,7 +500,8 @@ float InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, double t, fl
 
     if (t < p[1])
         s *= t / p[1];
-    return (float) s;
+    out[j] = (float) s * velocity;
+    }
 }
 
 float InstrumentEngine::lowdrop (InstrumentVoice& v, const float* p, double f) noexcept
