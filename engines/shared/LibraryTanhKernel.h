@@ -65,8 +65,9 @@ namespace
         // x * e - hxs of that case.
         e = _mm256_sub_ps (_mm256_sub_ps (_mm256_mul_ps (x, _mm256_sub_ps (e, c)), c), hxs);
 
-        // Back from the reduced argument: 2^k (1 - (e - x)), with 1 - 2^-k or 2^-k split off first
-        // for moderate k so that the final subtraction of 1 is exact.
+        // Back from the reduced argument: e^a - 1 = 2^k (1 - (e - x)) - 1, put together the library's
+        // three ways: for k up to 22 the -1 goes in before scaling (as 1 - 2^-k), for 23 to 56 the
+        // 2^-k is taken off x first, and beyond (or for k <= -2) the 1 comes off after scaling.
         const __m256 one = _mm256_set1_ps (1.0f);
         const __m256i exponent = _mm256_slli_epi32 (k, 23);
         const __m256 ex = _mm256_sub_ps (e, x);
@@ -76,12 +77,14 @@ namespace
         const __m256 middle = _mm256_add_ps (_mm256_sub_ps (x, _mm256_add_ps (e, _mm256_castsi256_ps (middleK))), one);
         const __m256 far = _mm256_sub_ps (one, ex);
 
+        // Each way gets its own exponent, so that the blends come last on the way to the result.
+        const __m256 smallScaled = _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (small), exponent));
+        const __m256 middleScaled = _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (middle), exponent));
+        const __m256 farScaled = _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (far), exponent));
         const __m256i isFar = _mm256_or_si256 (_mm256_cmpgt_epi32 (k, _mm256_set1_epi32 (56)), _mm256_cmpgt_epi32 (_mm256_set1_epi32 (-1), k));
         const __m256i isSmall = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (23), k);
-        __m256 y = _mm256_blendv_ps (middle, small, _mm256_castsi256_ps (isSmall));
-        y = _mm256_blendv_ps (y, far, _mm256_castsi256_ps (isFar));
-        y = _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (y), exponent));
-        y = _mm256_blendv_ps (y, _mm256_sub_ps (y, one), _mm256_castsi256_ps (isFar));
+        __m256 y = _mm256_blendv_ps (middleScaled, smallScaled, _mm256_castsi256_ps (isSmall));
+        y = _mm256_blendv_ps (y, _mm256_sub_ps (farScaled, one), _mm256_castsi256_ps (isFar));
 
         const __m256 nearResult = _mm256_sub_ps (x, e);
         const __m256 minusOne = _mm256_sub_ps (_mm256_mul_ps (nearResult, _mm256_set1_ps (0.5f)), _mm256_set1_ps (0.5f));

@@ -1,31 +1,17 @@
 // The lane sine must give the maths library's sine to the bit: over a spread of every float, and
 // for any count of values, in place or not.
 #include "engines/shared/LibrarySineLanes.h"
+#include "shared/EveryFloat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
-namespace
-{
-uint32_t bitsOf (float x)
-{
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-float floatOf (uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-} // namespace
+using kyvtest::bitsOf;
+using kyvtest::floatOf;
 
 TEST (LibrarySineLanes, AreTheLibrarySineOnASpreadOfEveryFloat)
 {

@@ -2,32 +2,20 @@
 // where the library changes branch, with denormals flushed or not, and for any count of values, in
 // place or not.
 #include "engines/shared/LibraryTanhLanes.h"
+#include "shared/EveryFloat.h"
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
+using kyvtest::bitsOf;
+using kyvtest::floatOf;
+
 namespace
 {
-uint32_t bitsOf (float x)
-{
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-float floatOf (uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-
 // Every 251st bit pattern covers all exponents, both signs and the special values. Added densely,
 // with both signs: the edges of the library's own branches (|x| = 2^-55, 1, 22, the largest float),
 // the edges of its expm1's branches at the arguments -2|x| and 2|x| it is given (2^-25, ln 2 / 2,
@@ -66,7 +54,7 @@ size_t mismatchesOn (const std::vector<float>& x, bool available, bool flushed =
     std::vector<float> lanes (x.size()), library (x.size());
     const unsigned int control = _mm_getcsr();
     if (flushed)
-        _mm_setcsr (control | 0x8040); // flush to zero, denormals are zero
+        _mm_setcsr (control | kyvtest::flushDenormals);
     for (size_t i = 0; i < x.size(); i += 16)
         kyvsuite::tanhLanes (x.data() + i, lanes.data() + i, 16, available);
     for (size_t i = 0; i < x.size(); ++i)

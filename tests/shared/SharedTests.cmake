@@ -9,6 +9,7 @@ kyv_add_engine_test (kyv_shared_tests
 find_package (Threads REQUIRED)
 add_executable (kyv_library_sine_check shared/LibrarySineLanesExhaustiveCheck.cpp)
 target_link_libraries (kyv_library_sine_check PRIVATE kyv_engines Threads::Threads)
+target_include_directories (kyv_library_sine_check PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
 # Billions of doubles through the lane exp against the library (run by hand, not by ctest).
 add_executable (kyv_library_exp_check shared/LibraryExpLanesExhaustiveCheck.cpp)
@@ -21,3 +22,4 @@ target_link_libraries (kyv_library_double_sine_check PRIVATE kyv_engines Threads
 # Every float through the lane tanh against the library (run by hand, not by ctest).
 add_executable (kyv_library_tanh_check shared/LibraryTanhLanesExhaustiveCheck.cpp)
 target_link_libraries (kyv_library_tanh_check PRIVATE kyv_engines Threads::Threads)
+target_include_directories (kyv_library_tanh_check PRIVATE ${PROJECT_SOURCE_DIR}/tests)
