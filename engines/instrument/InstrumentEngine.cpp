@@ -461,19 +461,25 @@ void InstrumentEngine::prepareSharedFrames (const float* p, int count) noexcept
         sounding = sounding || ! v.isFree();
 
     const int lfoIndex = lfoRateIndex (modelId);
+    if (lfoIndex < 0)
+        return;
+    // The run's LFO phases first, then their sines together.
+    double lfoSines[sharedRun] {};
     for (int i = 0; i < count; ++i)
     {
-        if (lfoIndex >= 0)
-        {
-            lfoPhase += (double) p[lfoIndex] / sampleRate;
-            if (lfoPhase >= 1.0)
-                lfoPhase -= std::floor (lfoPhase);
-        }
-        double& shared = sharedValues[i];
-        if (! sounding || lfoIndex < 0)
-            continue;
+        lfoPhase += (double) p[lfoIndex] / sampleRate;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= std::floor (lfoPhase);
+        lfoSines[i] = twoPi * lfoPhase;
+    }
+    if (! sounding)
+        return;
+    doubleSineLanes (lfoSines, lfoSines, count, doubleSineLanesOn);
 
-        const double lfo = lfoSine (lfoPhase, [] (double phase) { return std::sin (twoPi * phase); });
+    for (int i = 0; i < count; ++i)
+    {
+        double& shared = sharedValues[i];
+        const double lfo = lfoSines[i];
         switch (modelId)
         {
             case 55:

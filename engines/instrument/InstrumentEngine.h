@@ -278,7 +278,7 @@ private:
     };
     DrumSteps drumSteps[numVoices];
     Memo kitPitch, kitNoiseCoefficient, tomTunings[numVoices];
-    Memo lfoSine, vibratoFactor, warpExponent; // shared by all voices within a sample
+    Memo vibratoFactor, warpExponent; // shared by all voices within a sample
     // What the voices of a frame share, from the LFO: Polyra's vibrato factor, Scanyra's frame
     // position (2 x the warped position), Tinella's tremolo sine, Drawbel's rotary placement.
     // Computed for a run of frames ahead of them.
