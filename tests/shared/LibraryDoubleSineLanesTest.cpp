@@ -7,29 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 #include <xmmintrin.h>
 
 namespace
 {
-uint64_t bitsOf (double x)
-{
-    uint64_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
+uint64_t bitsOf (double x) { return std::bit_cast<uint64_t> (x); }
 
-double doubleOf (uint64_t b)
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
+double doubleOf (uint64_t b) { return std::bit_cast<double> (b); }
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double bound = 105414350.0; // about; the exact bound is among the edges below
