@@ -177,9 +177,10 @@ namespace
     //   |x| < 2.42626476...:      cosine form of (pi/2 - |x|) + pi/2's low part, sign of x;
     //   |x| < 105414350:          x reduced by the nearest multiple n of pi/2 into b + db, then
     //                             the sine form (n even) or the cosine form (n odd), negated if n & 2.
-    // Every form is computed in every lane and the lane's own is selected, so each lane performs
-    // exactly the library's operations on its way. The sine form is a short Taylor series where
-    // |b| < 0.126 and the table sum elsewhere; the cosine form is always the table sum. Lanes of
+    // The forms are computed across the lanes and each lane's own is selected, so each lane
+    // performs exactly the library's operations on its way (the fused ones where the library fuses,
+    // in its order). The sine form is a short Taylor series where |b| < 0.126 and the table sum
+    // elsewhere; the cosine form is always the table sum. Lanes of
     // 105414350 or more in magnitude, infinities and NaNs are marked in slow: the caller gives
     // them to the library.
     [[gnu::target ("avx2,fma")]] inline __m256d doubleSine4 (__m256d x, int& slow) noexcept
@@ -272,18 +273,21 @@ namespace
         const __m256d tableSum = _mm256_add_pd (lead, cor);
         const __m256d tableSine = _mm256_or_pd (_mm256_andnot_pd (signBit, tableSum), _mm256_and_pd (b, signBit));
 
-        // Short series for the sine form near zero, on b and db as they came from the reduction.
-        const __m256d b2 = _mm256_mul_pd (b, b);
-        __m256d series = _mm256_fmadd_pd (b2, _mm256_set1_pd (-0x1.addffc2fcdf59p-26), _mm256_set1_pd (0x1.71de27b9a7ed9p-19));
-        series = _mm256_fmadd_pd (b2, series, _mm256_set1_pd (-0x1.a01a019db08b8p-13));
-        series = _mm256_fmadd_pd (b2, series, _mm256_set1_pd (0x1.1111111110ecep-7));
-        series = _mm256_fmadd_pd (b2, series, _mm256_set1_pd (-0x1.5555555555555p-3));
-        series = _mm256_fmsub_pd (series, b, _mm256_mul_pd (db, _mm256_set1_pd (0.5)));
-        series = _mm256_fmadd_pd (b2, series, db);
-        const __m256d seriesSine = _mm256_add_pd (b, series);
-
+        // Short series for the sine form near zero, on b and db as they came from the reduction;
+        // skipped when no lane takes it.
         const __m256d small = _mm256_cmp_pd (ab, _mm256_set1_pd (0x1.020c49ba5e354p-3), _CMP_LT_OQ);
-        const __m256d sine = _mm256_blendv_pd (tableSine, seriesSine, small);
+        __m256d sine = tableSine;
+        if (_mm256_movemask_pd (_mm256_andnot_pd (odd, small)) != 0)
+        {
+            const __m256d b2 = _mm256_mul_pd (b, b);
+            __m256d series = _mm256_fmadd_pd (b2, _mm256_set1_pd (-0x1.addffc2fcdf59p-26), _mm256_set1_pd (0x1.71de27b9a7ed9p-19));
+            series = _mm256_fmadd_pd (b2, series, _mm256_set1_pd (-0x1.a01a019db08b8p-13));
+            series = _mm256_fmadd_pd (b2, series, _mm256_set1_pd (0x1.1111111110ecep-7));
+            series = _mm256_fmadd_pd (b2, series, _mm256_set1_pd (-0x1.5555555555555p-3));
+            series = _mm256_fmsub_pd (series, b, _mm256_mul_pd (db, _mm256_set1_pd (0.5)));
+            series = _mm256_fmadd_pd (b2, series, db);
+            sine = _mm256_blendv_pd (tableSine, _mm256_add_pd (b, series), small);
+        }
         const __m256d result = _mm256_xor_pd (_mm256_blendv_pd (sine, tableSum, odd), negate);
         const __m256d withSignOfX = _mm256_or_pd (_mm256_andnot_pd (signBit, result), _mm256_and_pd (x, signBit));
         const __m256d nearHalfPiOnly = _mm256_andnot_pd (nearZero, nearHalfPi);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,13 +22,6 @@
 
 namespace
 {
-double doubleOf (uint64_t b)
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-
 uint64_t splitMix (uint64_t& state)
 {
     uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -61,9 +55,7 @@ int main (int argc, char** argv)
     const int threads = argc > 1 ? std::max (1, std::atoi (argv[1])) : 4;
     const double billions = argc > 2 ? std::atof (argv[2]) : 2.0;
     const auto perSet = (uint64_t) (billions * 1e9);
-    uint64_t top;
-    const double limit = 2.0e8;
-    std::memcpy (&top, &limit, sizeof top);
+    const auto top = std::bit_cast<uint64_t> (2.0e8);
     const uint64_t stride = std::max<uint64_t> (1, top / perSet) | 1; // odd: every low bit pattern occurs
 
     std::vector<std::thread> pool;
@@ -76,7 +68,7 @@ int main (int argc, char** argv)
             {
                 const int n = (int) std::min<uint64_t> (16, to - i);
                 for (int k = 0; k < n; ++k)
-                    x[k] = doubleOf ((i + (uint64_t) k) * stride | ((i + (uint64_t) k) & 1) << 63);
+                    x[k] = std::bit_cast<double> ((i + (uint64_t) k) * stride | ((i + (uint64_t) k) & 1) << 63);
                 compare (x, n);
             }
             // Random angles in [0, 2 pi): 53 random bits scaled, like 2 pi times a random phase.

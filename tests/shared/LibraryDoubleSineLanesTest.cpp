@@ -6,29 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 #include <xmmintrin.h>
 
 namespace
 {
-uint64_t bitsOf (double x)
-{
-    uint64_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
+uint64_t bitsOf (double x) { return std::bit_cast<uint64_t> (x); }
 
-double doubleOf (uint64_t b)
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
+double doubleOf (uint64_t b) { return std::bit_cast<double> (b); }
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double bound = 105414350.0; // about; the exact bound is among the edges below
@@ -96,7 +87,6 @@ std::vector<double> structuredSample()
     const size_t positives = x.size();
     for (size_t i = 0; i < positives; ++i)
         x.push_back (-x[i]);
-    x.resize ((x.size() + 15) / 16 * 16, 1.0);
     return x;
 }
 
@@ -105,7 +95,7 @@ size_t mismatchesOver (const std::vector<double>& x, bool available)
 {
     std::vector<double> lanes (x.size());
     for (size_t i = 0; i < x.size(); i += 16)
-        kyvsuite::doubleSineLanes (x.data() + i, lanes.data() + i, 16, available);
+        kyvsuite::doubleSineLanes (x.data() + i, lanes.data() + i, (int) std::min<size_t> (16, x.size() - i), available);
     size_t mismatches = 0;
     for (size_t i = 0; i < x.size(); ++i)
         if (bitsOf (lanes[i]) != bitsOf (std::sin (x[i])) && ++mismatches <= 5)
@@ -122,6 +112,29 @@ TEST (LibraryDoubleSineLanes, AreTheLibrarySineOnAStructuredSample)
     EXPECT_EQ (mismatchesOver (x, true), 0u) << "of " << x.size();
 }
 
+// Most of the library's fused products differ from the unfused ones far below the last bit of
+// the result; these arguments (found by searching) are ones where computing one of them unfused
+// changes the result, so the lanes must fuse exactly there.
+TEST (LibraryDoubleSineLanes, AreTheLibrarySineWhereItsFusedProductsShow)
+{
+    if (! kyvsuite::doubleSineLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+    const std::vector<double> x {
+        // x times 2/pi added to the rounding constant: the quadrant, next to a half-way point.
+        0x1.1093b91604d6ep+25, 0x1.a44947086780ap+22, 0x1.8408b0538502p+25, -0x1.51881c8e70754p+25,
+        // The cube of the table remainder times the sine polynomial, added to the correction.
+        -0x1.d67a13731839p+15, -0x1.1ccbd9189ab16p+1, 0x1.57df93b0a20b5p+2, 0x1.a1f5cf87603cep+21,
+        // The table sum's second and third products.
+        0x1.4319e33cb2bdep+0, -0x1.455dfabe8a5aep+14, 0x1.67d0993203e4dp+15, -0x1.aa7622fed362ep+15,
+        0x1.727162183b62ap+2, 0x1.0e3e7f3ad7553p+1, 0x1.635aa9ca87475p+14, -0x1.0a3bfbf7620fdp+2,
+        // The short series: its last coefficient, its correction term and its final product.
+        0x1.75435dd346254p-4, 0x1.4d777f5e70cf8p-4, 0x1.a1ee4cd3d4e15p+15, -0x1.85194c4533989p+1,
+        -0x1.8be16552a0588p+2, 0x1.a1ce1042995b5p+1, -0x1.9a4120e5a03b4p+1, 0x1.5f1c0f982e67bp+16,
+        -0x1.c5e90bb701e93p+15, -0x1.a0035f3f68a1fp+1, -0x1.8c4ce5ce2418bp+2, 0x1.0e3e7f3ad7553p+1,
+    };
+    EXPECT_EQ (mismatchesOver (x, true), 0u);
+}
+
 // Plug-in hosts and our own processing set flush-to-zero and denormals-are-zero; the library keeps
 // them and so do the lanes. A rounding mode other than to-nearest the library overrides; the
 // lanes hand such calls to it.
@@ -136,7 +149,6 @@ TEST (LibraryDoubleSineLanes, AreTheLibrarySineUnderOtherFloatingPointModes)
     const size_t positives = x.size();
     for (size_t i = 0; i < positives; ++i)
         x.push_back (-x[i]);
-    x.resize ((x.size() + 15) / 16 * 16, 1.0);
 
     const unsigned int csr = _mm_getcsr();
     _mm_setcsr (csr | 0x8040u); // flush to zero, denormals are zero
@@ -181,6 +193,5 @@ TEST (LibraryDoubleSineLanes, UnavailableIsTheLibrary)
 {
     std::vector<double> x;
     addInstrumentAngles (x);
-    x.resize (x.size() / 16 * 16);
     EXPECT_EQ (mismatchesOver (x, false), 0u);
 }
