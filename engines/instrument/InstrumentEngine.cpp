@@ -292,8 +292,9 @@ bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noex
 
 void InstrumentEngine::updateWheels() noexcept
 {
-    // Only the wheels that a sounding voice reads need their sample (the others are not read this
-    // sample); every phase turns regardless.
+    // Only the wheels that a sounding voice reads need their samples (the others are not read in
+    // the run); every phase turns regardless. Voices start only between runs: the notes sounding
+    // at a run's start read every wheel the run reads.
     bool sameNotes = wheelNotesValid;
     for (int index = 0; index < numVoices; ++index)
         sameNotes = sameNotes && wheelNotes[index] == voices[index].note;
@@ -338,34 +339,6 @@ void InstrumentEngine::updateWheels() noexcept
         wheelStepBend = pitchBend;
         wheelStepRate = sampleRate;
     }
-
-    // The sounding wheels' sines together, several at a time.
-    auto& m = frameMaths;
-    int sineCount = 0;
-    for (int k = 0; k < wheelsInUseCount; ++k)
-    {
-        const int i = wheelsInUse[k];
-        if (wheelSilent[i])
-            wheelSamples[i] = 0.0f;
-        else
-        {
-            m.wheels[sineCount] = i;
-            m.wheelSines[sineCount++] = twoPi * wheelPhases[i];
-        }
-    }
-    doubleSineLanes (m.wheelSines, m.wheelSines, sineCount, doubleSineLanesOn);
-    for (int k = 0; k < sineCount; ++k)
-        wheelSamples[m.wheels[k]] = (float) m.wheelSines[k];
-
-    // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
-    // phase - floor (phase). Only silent wheels near the top, at low rates or high bends, step
-    // further.
-    stepPhases (wheelPhases, wheelSteps, firstWholeStepWheel, wideLanes);
-    for (int i = firstWholeStepWheel; i < numWheels; ++i)
-    {
-        const double phase = wheelPhases[i] + wheelSteps[i];
-        wheelPhases[i] = phase - std::floor (phase);
-    }
 }
 
 void InstrumentEngine::process (float& left, float& right, const float* values) noexcept
@@ -388,6 +361,8 @@ void InstrumentEngine::renderRun (float* left, float* right, const float* p, int
         return renderTinellaRun (left, right, p, count);
     if (modelId == 61)
         return renderKitrixRun (left, right, p, count);
+    if (modelId == 60)
+        return renderDrawbelRun (left, right, p, count);
     for (int i = 0; i < count; ++i)
         if (modelId == 55 || modelId == 58)
             renderResidentFrame (left[i], right[i], p, sharedValues[i]);
@@ -812,43 +787,87 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     }
 }
 
-void InstrumentEngine::renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept
+void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float* p, int count) noexcept
 {
+    static_assert (WheelRun::frames == sharedRun);
+    // Drawbel over a run of frames: the envelopes go first, voice by voice through the frames
+    // (the voices share nothing); then every percussion decay of the run at once; the wheels'
+    // samples of every frame; and the sums, each voice's frames added in voice order. (A voice's
+    // frequency is not needed: the wheels carry the pitch.)
     updateWheels();
-    frameShared = shared;
-    // The envelopes first, then every sounding voice's percussion decay at once, then the voices
-    // in voice order. (A voice's frequency is not needed: the wheels carry the pitch.)
-    auto& m = frameMaths;
-    int count = 0;
+    auto& run = drawbelFrames;
+    int bases[numVoices], frames[numVoices];
+    int exponents = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
-        if (v.isFree())
-            continue;
-        v.pitch = v.note;
-        if (! advanceEnvelope (v, p))
-            continue;
-        laneVoices[count] = index;
-        m.exps[count++] = -v.age / p[16];
+        bases[index] = v.note + 12;
+        int n = 0;
+        for (; n < count && ! v.isFree(); ++n)
+        {
+            v.pitch = v.note;
+            if (! advanceEnvelopeInline (v, p))
+                break;
+            run.amplitude[index][n] = v.level * v.velocity;
+            run.exponents[exponents++] = -v.age / p[16];
+            v.age += samplePeriod;
+        }
+        frames[index] = n;
     }
-    expLanes (m.exps, m.exps, count, expLanesOn);
+    expLanes (run.exponents, run.exponents, exponents, expLanesOn);
+    for (int index = 0, e = 0; index < numVoices; ++index)
+        for (int n = 0; n < frames[index]; ++n)
+            run.decay[index][n] = (float) run.exponents[e++];
 
-    float gains[9];
-    drawbarGainsOfFrame (p, gains);
-    float outLeft = 0.0f, outRight = 0.0f;
-    const auto pan = (float) shared; // the rotary placement, shared by all notes
-    for (int j = 0; j < count; ++j)
+    // The wheels whose rows a voice reads: silent ones are zero, the others' sines through the run.
+    int sines = 0;
+    for (int k = 0; k < wheelsInUseCount; ++k)
     {
-        auto& v = voices[laneVoices[j]];
-        finishVoice (v, drawbel (v, p, gains, m.exps[j]), pan, outLeft, outRight);
+        const int i = wheelsInUse[k];
+        if (wheelSilent[i])
+            std::fill (std::begin (run.wheels.sample[i]), std::end (run.wheels.sample[i]), 0.0f);
+        else
+            run.sineWheels[sines++] = i;
     }
-    writeFrame (outLeft, outRight, p, left, right);
+    wheelSampleRun (run.wheels, run.sineWheels, sines, wheelPhases, wheelSteps, count, doubleSineLanesOn);
+
+    // Below a whole-cycle step a phase stays under 2 and wraps by subtracting 1: exactly
+    // phase - floor (phase). Only silent wheels near the top, at low rates or high bends, step
+    // further.
+    stepPhaseFrames (wheelPhases, wheelSteps, numWheels, firstWholeStepWheel, count, wideLanes);
+
+    // The rotary placement, shared by all notes: the constant-power gains of each frame.
+    for (int n = 0; n < count; ++n)
+    {
+        const auto pan = (float) sharedValues[n];
+        run.gainLeft[n] = std::sqrt ((1.0f - pan) * 0.5f);
+        run.gainRight[n] = std::sqrt ((1.0f + pan) * 0.5f);
+        run.left[n] = run.right[n] = 0.0f;
+    }
+    float weights[11];
+    weights[0] = p[17]; // leakage from the wheel a semitone up
+    weights[1] = p[14]; // the percussion
+    drawbarGainsOfFrame (p, weights + 2);
+    static constexpr int offsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
+    const int percussionOffset = p[15] >= 2.5f ? 19 : 12;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        if (frames[index] == 0)
+            continue;
+        const int base = bases[index];
+        DrawbarVoice voice { {}, run.decay[index], run.amplitude[index], frames[index] };
+        voice.rows[0] = run.wheels.sample[base + 1];
+        voice.rows[1] = run.wheels.sample[base + percussionOffset];
+        for (int d = 0; d < 9; ++d)
+            voice.rows[2 + d] = run.wheels.sample[base + offsets[d]];
+        addDrawbarVoice (voice, weights, run.gainLeft, run.gainRight, run.left, run.right, wideLanes);
+    }
+    for (int n = 0; n < count; ++n)
+        writeFrame (run.left[n], run.right[n], p, left[n], right[n]);
 }
 
 void InstrumentEngine::renderFrame (float& left, float& right, const float* p, double shared) noexcept
 {
-    if (modelId == 60)
-        return renderDrawbelFrame (left, right, p, shared);
     const double rate = sampleRate;
 
     const bool mono = isMono();

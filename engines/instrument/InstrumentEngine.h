@@ -92,7 +92,6 @@ public:
     float wavetables[3][3][tableLevels][tableSize + 1] {};
     double wheelPhases[numWheels] {};
     double wheelFrequencies[numWheels] {};
-    float wheelSamples[numWheels] {};
     float outputSmoothing[2] {};
     // Lanes run four voices in one instruction where the processor has AVX2 and FMA; the output is
     // the same either way (tests clear this to compare).
@@ -127,6 +126,7 @@ private:
     void writeFrame (float outLeft, float outRight, const float* p, float& left, float& right) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
+    // Drawbel: the wheels the sounding notes read and every wheel's step, for the next run.
     void updateWheels() noexcept;
     // Advances the voice's envelope; false once the voice has been freed in its release.
     bool advanceEnvelope (InstrumentVoice& v, const float* p) noexcept;
@@ -176,11 +176,9 @@ private:
     void renderTinellaRun (float* left, float* right, const float* p, int count) noexcept;
     // Frames of a run: each model's own run where it has one, else frame by frame.
     void renderRun (float* left, float* right, const float* p, int count) noexcept;
-    // Drawbel: the nine drawbar gains of a frame, then a voice's sample from them and its
-    // percussion decay, exp (-age / decay time).
+    // Drawbel: the nine drawbar gains of a frame (the same through a run).
     void drawbarGainsOfFrame (const float* p, float* gains) noexcept;
-    float drawbel (const InstrumentVoice& v, const float* p, const float* gains, double percussionDecay) noexcept;
-    void renderDrawbelFrame (float& left, float& right, const float* p, double shared) noexcept;
+    void renderDrawbelRun (float* left, float* right, const float* p, int count) noexcept;
     // Kitrix: a drum's decay arguments at age t (their count returned); its sine arguments through
     // frames of a run, its phases advancing (their count returned; exps and expFirst are the
     // frames' exponentials); its sample before velocity from
@@ -194,8 +192,6 @@ private:
     struct FrameMaths
     {
         double exps[InstrumentEngine::numVoices * 5];
-        double wheelSines[InstrumentEngine::numWheels];
-        int wheels[InstrumentEngine::numWheels];
         double runExps[OperatorRun::frames * InstrumentEngine::numVoices];
     };
     FrameMaths frameMaths;
@@ -287,8 +283,8 @@ private:
     double frameShared = 0.0; // the value of the frame being rendered
     // Advances the LFO over the next count frames (at most sharedRun) and fills sharedValues.
     void prepareSharedFrames (const float* p, int count) noexcept;
-    // Drawbel: which tonewheels a sounding voice reads this sample (only those need their sine);
-    // all false between samples.
+    // Drawbel: which tonewheels a sounding voice reads in a run (only those need their sine); all
+    // false between runs.
     bool wheelInUse[numWheels] {};
     // The wheels the sounding notes read, for the notes they were gathered for (the list changes
     // only when a voice starts or ends).
@@ -301,6 +297,19 @@ private:
     bool wheelSilent[numWheels] {};
     int firstWholeStepWheel = numWheels; // wheels from here on step a cycle or more per sample
     double wheelStepBend = NAN, wheelStepRate = NAN;
+    // Drawbel over a run of frames: the wheels' samples at each frame, and for each voice sounding
+    // at the run's start its frames' percussion decays and amplitudes; then the sums of each frame.
+    struct DrawbelFrames
+    {
+        WheelRun wheels;
+        int sineWheels[numWheels] {};
+        alignas (16) float decay[numVoices][sharedRun] {};
+        alignas (16) float amplitude[numVoices][sharedRun] {};
+        double exponents[numVoices * sharedRun] {};
+        alignas (16) float gainLeft[sharedRun] {}, gainRight[sharedRun] {};
+        alignas (16) float left[sharedRun] {}, right[sharedRun] {};
+    };
+    DrawbelFrames drawbelFrames;
     // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
     OperatorLanes operatorLanes {};
     VoiceLanes voiceLanes {};

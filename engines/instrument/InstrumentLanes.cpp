@@ -3,6 +3,7 @@
 #include "InstrumentLanes.h"
 
 #include "engines/shared/LibrarySineKernel.h"
+#include "engines/shared/LibraryDoubleSineKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,6 +445,216 @@ void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int f
         runOperatorLanesScalar (lanes, count, feedbackAmount, algorithm);
         std::copy (lanes.out, lanes.out + count, run.out[f]);
     }
+}
+
+namespace
+{
+    // One step of a phase below a whole cycle, as phaseGroups takes it.
+    template <typename D>
+    [[gnu::always_inline]] inline D stepOnce (D phase, D step) noexcept
+    {
+        phase = phase + step;
+        return phase - (phase >= 1.0 ? D {} + 1.0 : D {});
+    }
+
+    // A step of a cycle or more: the phase less its whole cycles.
+    struct PlainSteps
+    {
+        [[gnu::always_inline]] static Doubles below (Doubles phase, Doubles step) noexcept { return stepOnce (phase, step); }
+        [[gnu::always_inline]] static Doubles whole (Doubles phase, Doubles step) noexcept
+        {
+            phase = phase + step;
+            Doubles whole;
+            for (int k = 0; k < 4; ++k)
+                whole[k] = __builtin_floor (phase[k]);
+            return phase - whole;
+        }
+    };
+
+    // Each phase carries its chain of steps through the frames in a register; G x 4 phases side
+    // by side keep the chains' latencies overlapped.
+    template <int G, bool whole, typename Steps>
+    [[gnu::always_inline]] inline int phaseFrameBlocks (double* phases, const double* steps, int begin, int end, int frames) noexcept
+    {
+        int i = begin;
+        for (; i + 4 * G <= end; i += 4 * G)
+        {
+            Doubles phase[G];
+            for (int g = 0; g < G; ++g)
+                phase[g] = loadDoubles (phases + i + 4 * g);
+            for (int f = 0; f < frames; ++f)
+                for (int g = 0; g < G; ++g)
+                {
+                    const Doubles step = loadDoubles (steps + i + 4 * g);
+                    phase[g] = whole ? Steps::whole (phase[g], step) : Steps::below (phase[g], step);
+                }
+            for (int g = 0; g < G; ++g)
+                store (phases + i + 4 * g, phase[g]);
+        }
+        return i;
+    }
+
+    template <typename Steps>
+    [[gnu::always_inline]] inline void phaseFrameGroups (double* phases, const double* steps, int count, int wholeFrom, int frames) noexcept
+    {
+        // Below a whole cycle a phase stays under 2, where phase - floor (phase) is the phase less
+        // 1 once it reaches 1: the whole steps may start a few phases early, at a group of four.
+        const int below = wholeFrom & ~3;
+        int i = phaseFrameBlocks<8, false, Steps> (phases, steps, 0, below, frames);
+        i = phaseFrameBlocks<4, false, Steps> (phases, steps, i, below, frames);
+        i = phaseFrameBlocks<1, false, Steps> (phases, steps, i, below, frames);
+        i = phaseFrameBlocks<4, true, Steps> (phases, steps, i, count, frames);
+        i = phaseFrameBlocks<1, true, Steps> (phases, steps, i, count, frames);
+        for (; i < count; ++i)
+            for (int f = 0; f < frames; ++f)
+            {
+                const double phase = phases[i] + steps[i];
+                phases[i] = phase - std::floor (phase);
+            }
+    }
+
+#if KYV_SINE_LANES
+    // The same steps in fewer instructions. Below a whole cycle: sum - 1 is negative exactly where
+    // the sum is below 1 (and never -0), so its sign bit picks the sum there and the difference
+    // elsewhere, as the comparison with 1 does.
+    struct Avx2Steps
+    {
+        [[gnu::target ("avx2")]] static Doubles below (Doubles phase, Doubles step) noexcept
+        {
+            const __m256d sum = _mm256_add_pd (phase, step);
+            const __m256d less = _mm256_sub_pd (sum, _mm256_set1_pd (1.0));
+            return _mm256_blendv_pd (less, sum, less);
+        }
+        [[gnu::target ("avx2")]] static Doubles whole (Doubles phase, Doubles step) noexcept
+        {
+            const __m256d sum = _mm256_add_pd (phase, step);
+            return _mm256_sub_pd (sum, _mm256_floor_pd (sum));
+        }
+    };
+#endif
+
+    // The library's sine of every listed wheel at every frame, one value at a time: the reference
+    // the lanes reproduce.
+    void wheelSampleRunScalar (WheelRun& run, const int* wheels, int count, const double* phases, const double* steps, int frames) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const int w = wheels[k];
+            double phase = phases[w];
+            for (int n = 0; n < frames; ++n)
+            {
+                run.sample[w][n] = (float) std::sin (twoPi * phase);
+                phase = stepOnce (phase, steps[w]);
+            }
+        }
+    }
+
+    using Ints = int __attribute__ ((vector_size (16)));
+
+    // Four frames of one voice at a time: every frame performs the one-frame sum's operations in
+    // its order; frames past the voice's end keep the sums they had.
+    [[gnu::always_inline]] inline void drawbarVoiceGroups (const DrawbarVoice& v, const float* weights, const float* gainLeft,
+                                                          const float* gainRight, float* left, float* right) noexcept
+    {
+        for (int n = 0; n < v.frames; n += 4)
+        {
+            const auto row = [&v, n] (int k) { return loadFloats (v.rows[k] + n); };
+            Floats s = weights[0] * row (0);
+            s += row (1) * weights[1] * loadFloats (v.decay + n);
+            for (int d = 2; d < 11; ++d)
+                s += weights[d] * row (d);
+            s = s * 0.23f * loadFloats (v.amplitude + n);
+            const Floats oldLeft = loadFloats (left + n), oldRight = loadFloats (right + n);
+            const auto sounding = (Ints { 0, 1, 2, 3 } + n) < v.frames;
+            store (left + n, sounding ? oldLeft + s * loadFloats (gainLeft + n) : oldLeft);
+            store (right + n, sounding ? oldRight + s * loadFloats (gainRight + n) : oldRight);
+        }
+    }
+
+#if KYV_SINE_LANES
+    [[gnu::target ("avx2"), gnu::noipa]] void phaseFrameGroupsAvx2 (double* phases, const double* steps, int count, int wholeFrom,
+                                                                   int frames) noexcept
+    {
+        phaseFrameGroups<Avx2Steps> (phases, steps, count, wholeFrom, frames);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void drawbarVoiceGroupsAvx2 (const DrawbarVoice& v, const float* weights, const float* gainLeft,
+                                                                     const float* gainRight, float* left, float* right) noexcept
+    {
+        drawbarVoiceGroups (v, weights, gainLeft, gainRight, left, right);
+    }
+#endif
+
+#if KYV_DOUBLE_SINE_LANES
+    // Four wheels side by side step through four frames at a time, their angles turned to run
+    // along the frames (lane f: frame n + f); then each wheel's four frames go through the sine
+    // kernel together and are stored as one. A short last group repeats its last wheel (the same
+    // values written twice).
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void wheelSampleRunAvx2 (WheelRun& run, const int* wheels, int count, const double* phases,
+                                                                     const double* steps, int frames) noexcept
+    {
+        const __m256d twoPis = _mm256_set1_pd (twoPi);
+        alignas (32) double angles[4][WheelRun::frames];
+        for (int k = 0; k < count; k += 4)
+        {
+            int w[4];
+            for (int j = 0; j < 4; ++j)
+                w[j] = wheels[std::min (k + j, count - 1)];
+            __m256d phase = _mm256_set_pd (phases[w[3]], phases[w[2]], phases[w[1]], phases[w[0]]);
+            const __m256d step = _mm256_set_pd (steps[w[3]], steps[w[2]], steps[w[1]], steps[w[0]]);
+            for (int n = 0; n < frames; n += 4)
+            {
+                __m256d f[4];
+                for (int j = 0; j < 4; ++j)
+                {
+                    f[j] = _mm256_mul_pd (twoPis, phase);
+                    phase = Avx2Steps::below (phase, step);
+                }
+                const __m256d lo01 = _mm256_unpacklo_pd (f[0], f[1]), hi01 = _mm256_unpackhi_pd (f[0], f[1]);
+                const __m256d lo23 = _mm256_unpacklo_pd (f[2], f[3]), hi23 = _mm256_unpackhi_pd (f[2], f[3]);
+                _mm256_store_pd (angles[0] + n, _mm256_permute2f128_pd (lo01, lo23, 0x20));
+                _mm256_store_pd (angles[1] + n, _mm256_permute2f128_pd (hi01, hi23, 0x20));
+                _mm256_store_pd (angles[2] + n, _mm256_permute2f128_pd (lo01, lo23, 0x31));
+                _mm256_store_pd (angles[3] + n, _mm256_permute2f128_pd (hi01, hi23, 0x31));
+            }
+            for (int j = 0; j < 4; ++j)
+                for (int n = 0; n < frames; n += 4)
+                    _mm_store_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
+        }
+    }
+
+    // The library computes its sine in round-to-nearest whatever mode is set; the kernel computes
+    // in the mode that is set, so it stands aside for any other.
+    bool roundsToNearest() noexcept { return (_mm_getcsr() & 0x6000u) == 0; }
+#endif
+} // namespace
+
+void wheelSampleRun (WheelRun& run, const int* wheels, int count, const double* phases, const double* steps, int frames,
+                     [[maybe_unused]] bool sineLanes) noexcept
+{
+#if KYV_DOUBLE_SINE_LANES
+    if (sineLanes && roundsToNearest())
+        return wheelSampleRunAvx2 (run, wheels, count, phases, steps, frames);
+#endif
+    wheelSampleRunScalar (run, wheels, count, phases, steps, frames);
+}
+
+void stepPhaseFrames (double* phases, const double* steps, int count, int wholeFrom, int frames, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return phaseFrameGroupsAvx2 (phases, steps, count, wholeFrom, frames);
+#endif
+    phaseFrameGroups<PlainSteps> (phases, steps, count, wholeFrom, frames);
+}
+
+void addDrawbarVoice (const DrawbarVoice& voice, const float* weights, const float* gainLeft, const float* gainRight, float* left,
+                      float* right, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return drawbarVoiceGroupsAvx2 (voice, weights, gainLeft, gainRight, left, right);
+#endif
+    drawbarVoiceGroups (voice, weights, gainLeft, gainRight, left, right);
 }
 
 } // namespace kyvsuite

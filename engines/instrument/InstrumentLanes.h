@@ -94,4 +94,34 @@ void stepPhases (double* phases, const double* steps, int count, bool wide) noex
 // stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles.
 void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept;
 
+// Drawbel's tonewheels through a run of frames: row w holds wheel w's sample at each frame.
+struct WheelRun
+{
+    static constexpr int frames = 32, wheels = 176;
+    alignas (32) float sample[wheels][frames] {};
+};
+
+// The listed wheels' rows through frames frames (at most WheelRun::frames): (float) sin (2 pi x
+// phase), each phase stepped from frame to frame as stepPhases steps it (all steps below a whole
+// cycle). The phases themselves stay. sineLanes: doubleSineLanes may be used.
+void wheelSampleRun (WheelRun& run, const int* wheels, int count, const double* phases, const double* steps, int frames,
+                     bool sineLanes) noexcept;
+// stepPhases over the first wholeFrom phases, frames times over; the phases from there to count
+// step a cycle or more and lose their whole cycles (phase - floor (phase)) at each step.
+void stepPhaseFrames (double* phases, const double* steps, int count, int wholeFrom, int frames, bool wide) noexcept;
+
+// One Drawbel voice through the first frames frames of a run, added to each frame's sums: its
+// sample from eleven wheel rows (the leakage wheel's, the percussion wheel's, the nine drawbars')
+// and their weights (leakage, percussion level, the drawbar gains), the percussion at decay[n],
+// times 0.23, times amplitude[n]; then times each side's placement gain of the frame.
+struct DrawbarVoice
+{
+    const float* rows[11];
+    const float* decay;
+    const float* amplitude;
+    int frames;
+};
+void addDrawbarVoice (const DrawbarVoice& voice, const float* weights, const float* gainLeft, const float* gainRight, float* left,
+                      float* right, bool wide) noexcept;
+
 } // namespace kyvsuite

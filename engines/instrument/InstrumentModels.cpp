@@ -285,18 +285,6 @@ void InstrumentEngine::drawbarGainsOfFrame (const float* p, float* gains) noexce
         });
 }
 
-float InstrumentEngine::drawbel (const InstrumentVoice& v, const float* p, const float* gains, double percussionDecay) noexcept
-{
-    static constexpr int offsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
-    const int base = v.note + 12;
-    float sum = p[17] * wheelSamples[base + 1]; // leakage from the wheel a semitone up
-    const int percussionWheel = base + (p[15] >= 2.5f ? 19 : 12);
-    sum += wheelSamples[percussionWheel] * p[14] * (float) percussionDecay;
-    for (int d = 0; d < 9; ++d)
-        sum += gains[d] * wheelSamples[base + offsets[d]];
-    return sum * 0.23f;
-}
-
 int InstrumentEngine::drumSineCount (int kind) noexcept
 {
     static constexpr int counts[8] = { 1, 2, 6, 6, 0, 2, 6, 3 };
