@@ -290,12 +290,20 @@ double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept { ret
 
 bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p); }
 
-void InstrumentEngine::updateWheels() noexcept
+void InstrumentEngine::updateWheels (const float* weights, int percussionOffset) noexcept
 {
     // Only the wheels that a sounding voice reads need their samples (the others are not read in
     // the run); every phase turns regardless. Voices start only between runs: the notes sounding
     // at a run's start read every wheel the run reads.
-    bool sameNotes = wheelNotesValid;
+    // A wheel read only with a weight of zero needs no sample either: its product is a zero,
+    // which leaves a voice's sum as it was or a zero (of either sign), and a zero voice leaves
+    // the frame's sums as they were (they start at +0, and +0 + -0 is +0). Any finite value
+    // in its row gives the same output.
+    int read = 0;
+    for (int d = 0; d < 9; ++d)
+        read |= (weights[2 + d] != 0.0f || (weights[1] != 0.0f && drawbarOffsets[d] == percussionOffset)) << d;
+    read |= (weights[0] != 0.0f) << 9;
+    bool sameNotes = wheelNotesValid && read == wheelsRead;
     for (int index = 0; index < numVoices; ++index)
         sameNotes = sameNotes && wheelNotes[index] == voices[index].note;
     if (! sameNotes)
@@ -306,10 +314,10 @@ void InstrumentEngine::updateWheels() noexcept
             const auto& v = voices[index];
             wheelNotes[index] = v.note;
             if (! v.isFree())
-                for (int offset : { -12, 7, 0, 12, 19, 24, 28, 31, 36, 1 })
+                for (int d = 0; d < 10; ++d)
                 {
-                    const int wheel = v.note + 12 + offset;
-                    if (! wheelInUse[wheel])
+                    const int wheel = v.note + 12 + (d < 9 ? drawbarOffsets[d] : 1);
+                    if (((read >> d) & 1) != 0 && ! wheelInUse[wheel])
                     {
                         wheelInUse[wheel] = true;
                         wheelsInUse[wheelsInUseCount++] = wheel;
@@ -319,6 +327,7 @@ void InstrumentEngine::updateWheels() noexcept
         for (int k = 0; k < wheelsInUseCount; ++k)
             wheelInUse[wheelsInUse[k]] = false;
         wheelNotesValid = true;
+        wheelsRead = read;
     }
 
     // Each wheel's step (frequency x bend / rate) and silence change only with the bend or the rate.
@@ -794,8 +803,14 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
     // (the voices share nothing); then every percussion decay of the run at once; the wheels'
     // samples of every frame; and the sums, each voice's frames added in voice order. (A voice's
     // frequency is not needed: the wheels carry the pitch.)
-    updateWheels();
     auto& run = drawbelFrames;
+    float weights[11];
+    weights[0] = p[17]; // leakage from the wheel a semitone up
+    weights[1] = p[14]; // the percussion
+    drawbarGainsOfFrame (p, weights + 2);
+    const int percussionOffset = p[15] >= 2.5f ? 19 : 12;
+    updateWheels (weights, percussionOffset);
+
     int bases[numVoices], frames[numVoices];
     int exponents = 0;
     for (int index = 0; index < numVoices; ++index)
@@ -809,11 +824,13 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
             if (! advanceEnvelopeInline (v, p))
                 break;
             run.amplitude[index][n] = v.level * v.velocity;
-            run.exponents[exponents++] = -v.age / p[16];
+            run.exponents[exponents++] = v.age;
             v.age += samplePeriod;
         }
         frames[index] = n;
     }
+    // The percussion decays, exp (-age / decay time).
+    scaledQuotients (run.exponents, -1.0, p[16], run.exponents, exponents, wideLanes);
     expLanes (run.exponents, run.exponents, exponents, expLanesOn);
     for (int index = 0, e = 0; index < numVoices; ++index)
         for (int n = 0; n < frames[index]; ++n)
@@ -844,12 +861,6 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
         run.gainRight[n] = std::sqrt ((1.0f + pan) * 0.5f);
         run.left[n] = run.right[n] = 0.0f;
     }
-    float weights[11];
-    weights[0] = p[17]; // leakage from the wheel a semitone up
-    weights[1] = p[14]; // the percussion
-    drawbarGainsOfFrame (p, weights + 2);
-    static constexpr int offsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
-    const int percussionOffset = p[15] >= 2.5f ? 19 : 12;
     for (int index = 0; index < numVoices; ++index)
     {
         if (frames[index] == 0)
@@ -859,7 +870,7 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
         voice.rows[0] = run.wheels.sample[base + 1];
         voice.rows[1] = run.wheels.sample[base + percussionOffset];
         for (int d = 0; d < 9; ++d)
-            voice.rows[2 + d] = run.wheels.sample[base + offsets[d]];
+            voice.rows[2 + d] = run.wheels.sample[base + drawbarOffsets[d]];
         addDrawbarVoice (voice, weights, run.gainLeft, run.gainRight, run.left, run.right, wideLanes);
     }
     for (int n = 0; n < count; ++n)

@@ -126,8 +126,11 @@ private:
     void writeFrame (float outLeft, float outRight, const float* p, float& left, float& right) noexcept;
     void startVoice (InstrumentVoice& v, int note, float velocity) noexcept;
     InstrumentVoice& allocateVoice (int note) noexcept;
-    // Drawbel: the wheels the sounding notes read and every wheel's step, for the next run.
-    void updateWheels() noexcept;
+    // Drawbel: the wheels the sounding notes read with a weight (leakage, percussion, the
+    // drawbar gains) that is not zero, and every wheel's step, for the next run.
+    void updateWheels (const float* weights, int percussionOffset) noexcept;
+    // Each drawbar's wheel, in semitones from the note's 8 ft wheel.
+    static constexpr int drawbarOffsets[9] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
     // Advances the voice's envelope; false once the voice has been freed in its release.
     bool advanceEnvelope (InstrumentVoice& v, const float* p) noexcept;
     // 440 Hz * 2^((pitch - 69) / 12), limited to 0.44 x rate.
@@ -286,11 +289,12 @@ private:
     // Drawbel: which tonewheels a sounding voice reads in a run (only those need their sine); all
     // false between runs.
     bool wheelInUse[numWheels] {};
-    // The wheels the sounding notes read, for the notes they were gathered for (the list changes
-    // only when a voice starts or ends).
+    // The wheels the sounding notes read, for the notes and weights they were gathered for (the
+    // list changes only when a voice starts or ends, or a weight turns to zero or from it).
     int wheelsInUse[numWheels] {};
     int wheelsInUseCount = 0;
     int wheelNotes[numVoices];
+    int wheelsRead = 0; // the offsets (drawbars' bits 0 to 8, the leakage's bit 9) they read
     bool wheelNotesValid = false;
     // Drawbel: per-wheel phase steps for the bend and rate they were computed for.
     double wheelSteps[numWheels] {};
