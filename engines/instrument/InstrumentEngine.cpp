@@ -817,6 +817,9 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
     {
         auto& v = voices[index];
         bases[index] = v.note + 12;
+        // The age in a register: through the voice, each frame's would wait for the one before in
+        // memory. A voice that ends is cleared, its age with it.
+        double age = v.age;
         int n = 0;
         for (; n < count && ! v.isFree(); ++n)
         {
@@ -824,9 +827,11 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
             if (! advanceEnvelopeInline (v, p))
                 break;
             run.amplitude[index][n] = v.level * v.velocity;
-            run.exponents[exponents++] = v.age;
-            v.age += samplePeriod;
+            run.exponents[exponents++] = age;
+            age += samplePeriod;
         }
+        if (! v.isFree())
+            v.age = age;
         frames[index] = n;
     }
     // The percussion decays, exp (-age / decay time).

@@ -587,8 +587,8 @@ namespace
 #if KYV_DOUBLE_SINE_LANES
     // Four wheels side by side step through four frames at a time, their angles turned to run
     // along the frames (lane f: frame n + f); then each wheel's four frames go through the sine
-    // kernel together and are stored as one. A short last group repeats its last wheel (the same
-    // values written twice).
+    // kernel together and are stored as one. A short last group steps its last wheel in the
+    // lanes it lacks, and takes no sines there.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void wheelSampleRunAvx2 (WheelRun& run, const int* wheels, int count, const double* phases,
                                                                      const double* steps, int frames) noexcept
     {
@@ -616,7 +616,7 @@ namespace
                 _mm256_store_pd (angles[2] + n, _mm256_permute2f128_pd (lo01, lo23, 0x31));
                 _mm256_store_pd (angles[3] + n, _mm256_permute2f128_pd (hi01, hi23, 0x31));
             }
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < std::min (4, count - k); ++j)
                 for (int n = 0; n < frames; n += 4)
                     _mm_store_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
         }
