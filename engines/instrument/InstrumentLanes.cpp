@@ -549,25 +549,36 @@ namespace
         }
     }
 
-    using Ints = int __attribute__ ((vector_size (16)));
+    // Eight frames side by side (two registers of four without AVX).
+    typedef float Floats8 __attribute__ ((vector_size (32)));
+    typedef int Ints8 __attribute__ ((vector_size (32)));
 
-    // Four frames of one voice at a time: every frame performs the one-frame sum's operations in
-    // its order; frames past the voice's end keep the sums they had.
+    [[gnu::always_inline]] inline Floats8 loadFloats8 (const float* x) noexcept
+    {
+        Floats8 v;
+        __builtin_memcpy (&v, x, sizeof v);
+        return v;
+    }
+
+    // Eight frames of one voice at a time: every frame performs the one-frame sum's operations in
+    // its order; frames past the voice's end keep the sums they had. The rows hold whole groups
+    // of eight frames.
     [[gnu::always_inline]] inline void drawbarVoiceGroups (const DrawbarVoice& v, const float* weights, const float* gainLeft,
                                                           const float* gainRight, float* left, float* right) noexcept
     {
-        for (int n = 0; n < v.frames; n += 4)
+        for (int n = 0; n < v.frames; n += 8)
         {
-            const auto row = [&v, n] (int k) { return loadFloats (v.rows[k] + n); };
-            Floats s = weights[0] * row (0);
-            s += row (1) * weights[1] * loadFloats (v.decay + n);
+            Floats8 s = weights[0] * loadFloats8 (v.rows[0] + n);
+            s += loadFloats8 (v.rows[1] + n) * weights[1] * loadFloats8 (v.decay + n);
             for (int d = 2; d < 11; ++d)
-                s += weights[d] * row (d);
-            s = s * 0.23f * loadFloats (v.amplitude + n);
-            const Floats oldLeft = loadFloats (left + n), oldRight = loadFloats (right + n);
-            const auto sounding = (Ints { 0, 1, 2, 3 } + n) < v.frames;
-            store (left + n, sounding ? oldLeft + s * loadFloats (gainLeft + n) : oldLeft);
-            store (right + n, sounding ? oldRight + s * loadFloats (gainRight + n) : oldRight);
+                s += weights[d] * loadFloats8 (v.rows[d] + n);
+            s = s * 0.23f * loadFloats8 (v.amplitude + n);
+            const Floats8 oldLeft = loadFloats8 (left + n), oldRight = loadFloats8 (right + n);
+            const Floats8 newLeft = oldLeft + s * loadFloats8 (gainLeft + n), newRight = oldRight + s * loadFloats8 (gainRight + n);
+            const auto sounding = (Ints8 { 0, 1, 2, 3, 4, 5, 6, 7 } + n) < v.frames;
+            const Floats8 l = sounding ? newLeft : oldLeft, r = sounding ? newRight : oldRight;
+            __builtin_memcpy (left + n, &l, sizeof l);
+            __builtin_memcpy (right + n, &r, sizeof r);
         }
     }
 
