@@ -834,12 +834,17 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
             v.age = age;
         frames[index] = n;
     }
-    // The percussion decays, exp (-age / decay time).
-    scaledQuotients (run.exponents, -1.0, p[16], run.exponents, exponents, wideLanes);
-    expLanes (run.exponents, run.exponents, exponents, expLanesOn);
-    for (int index = 0, e = 0; index < numVoices; ++index)
-        for (int n = 0; n < frames[index]; ++n)
-            run.decay[index][n] = (float) run.exponents[e++];
+    // The percussion decays, exp (-age / decay time). Without percussion they are not needed: a
+    // level of zero makes the percussion's product a zero whatever (finite) decay it meets, as
+    // with a wheel of weight zero (see updateWheels).
+    if (weights[1] != 0.0f)
+    {
+        scaledQuotients (run.exponents, -1.0, p[16], run.exponents, exponents, wideLanes);
+        expLanes (run.exponents, run.exponents, exponents, expLanesOn);
+        for (int index = 0, e = 0; index < numVoices; ++index)
+            for (int n = 0; n < frames[index]; ++n)
+                run.decay[index][n] = (float) run.exponents[e++];
+    }
 
     // The wheels whose rows a voice reads: silent ones are zero, the others' sines through the run.
     int sines = 0;

@@ -303,6 +303,8 @@ private:
     double wheelStepBend = NAN, wheelStepRate = NAN;
     // Drawbel over a run of frames: the wheels' samples at each frame, and for each voice sounding
     // at the run's start its frames' percussion decays and amplitudes; then the sums of each frame.
+    // Rows and decays a run does not need keep what an earlier run left (finite values, all that
+    // a weight of zero needs: see updateWheels).
     struct DrawbelFrames
     {
         WheelRun wheels;

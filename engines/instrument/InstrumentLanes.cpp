@@ -629,7 +629,7 @@ namespace
             }
             for (int j = 0; j < std::min (4, count - k); ++j)
                 for (int n = 0; n < frames; n += 4)
-                    _mm_store_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
+                    _mm_storeu_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
         }
     }
 
