@@ -596,38 +596,46 @@ namespace
 #endif
 
 #if KYV_DOUBLE_SINE_LANES
-    // Four wheels side by side step through four frames at a time, their angles turned to run
-    // along the frames (lane f: frame n + f); then each wheel's four frames go through the sine
-    // kernel together and are stored as one. A short last group steps its last wheel in the
-    // lanes it lacks, and takes no sines there.
+    // Sixteen wheels at a time, in four groups of four side by side: each group steps through four
+    // frames at a time, its angles turned to run along the frames (lane f: frame n + f), the four
+    // groups' chains of steps overlapping. Then each wheel's frames go through the sine kernel
+    // four at a time. A short last group steps its last wheel in the lanes it lacks, and takes no
+    // sines there.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void wheelSampleRunAvx2 (WheelRun& run, const int* wheels, int count, const double* phases,
                                                                      const double* steps, int frames) noexcept
     {
+        constexpr int G = 4;
         const __m256d twoPis = _mm256_set1_pd (twoPi);
-        alignas (32) double angles[4][WheelRun::frames];
-        for (int k = 0; k < count; k += 4)
+        alignas (32) double angles[4 * G][WheelRun::frames];
+        for (int first = 0; first < count; first += 4 * G)
         {
-            int w[4];
-            for (int j = 0; j < 4; ++j)
-                w[j] = wheels[std::min (k + j, count - 1)];
-            __m256d phase = _mm256_set_pd (phases[w[3]], phases[w[2]], phases[w[1]], phases[w[0]]);
-            const __m256d step = _mm256_set_pd (steps[w[3]], steps[w[2]], steps[w[1]], steps[w[0]]);
-            for (int n = 0; n < frames; n += 4)
+            int w[4 * G];
+            for (int j = 0; j < 4 * G; ++j)
+                w[j] = wheels[std::min (first + j, count - 1)];
+            __m256d phase[G], step[G];
+            for (int g = 0; g < G; ++g)
             {
-                __m256d f[4];
-                for (int j = 0; j < 4; ++j)
-                {
-                    f[j] = _mm256_mul_pd (twoPis, phase);
-                    phase = Avx2Steps::below (phase, step);
-                }
-                const __m256d lo01 = _mm256_unpacklo_pd (f[0], f[1]), hi01 = _mm256_unpackhi_pd (f[0], f[1]);
-                const __m256d lo23 = _mm256_unpacklo_pd (f[2], f[3]), hi23 = _mm256_unpackhi_pd (f[2], f[3]);
-                _mm256_store_pd (angles[0] + n, _mm256_permute2f128_pd (lo01, lo23, 0x20));
-                _mm256_store_pd (angles[1] + n, _mm256_permute2f128_pd (hi01, hi23, 0x20));
-                _mm256_store_pd (angles[2] + n, _mm256_permute2f128_pd (lo01, lo23, 0x31));
-                _mm256_store_pd (angles[3] + n, _mm256_permute2f128_pd (hi01, hi23, 0x31));
+                const int* four = w + 4 * g;
+                phase[g] = _mm256_set_pd (phases[four[3]], phases[four[2]], phases[four[1]], phases[four[0]]);
+                step[g] = _mm256_set_pd (steps[four[3]], steps[four[2]], steps[four[1]], steps[four[0]]);
             }
-            for (int j = 0; j < std::min (4, count - k); ++j)
+            for (int n = 0; n < frames; n += 4)
+                for (int g = 0; g < G; ++g)
+                {
+                    __m256d f[4];
+                    for (int j = 0; j < 4; ++j)
+                    {
+                        f[j] = _mm256_mul_pd (twoPis, phase[g]);
+                        phase[g] = Avx2Steps::below (phase[g], step[g]);
+                    }
+                    const __m256d lo01 = _mm256_unpacklo_pd (f[0], f[1]), hi01 = _mm256_unpackhi_pd (f[0], f[1]);
+                    const __m256d lo23 = _mm256_unpacklo_pd (f[2], f[3]), hi23 = _mm256_unpackhi_pd (f[2], f[3]);
+                    _mm256_store_pd (angles[4 * g] + n, _mm256_permute2f128_pd (lo01, lo23, 0x20));
+                    _mm256_store_pd (angles[4 * g + 1] + n, _mm256_permute2f128_pd (hi01, hi23, 0x20));
+                    _mm256_store_pd (angles[4 * g + 2] + n, _mm256_permute2f128_pd (lo01, lo23, 0x31));
+                    _mm256_store_pd (angles[4 * g + 3] + n, _mm256_permute2f128_pd (hi01, hi23, 0x31));
+                }
+            for (int j = 0; j < std::min (4 * G, count - first); ++j)
                 for (int n = 0; n < frames; n += 4)
                     _mm_storeu_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
         }
