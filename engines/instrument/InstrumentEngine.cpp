@@ -840,6 +840,11 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
     if (weights[1] != 0.0f)
     {
         scaledQuotients (run.exponents, -1.0, p[16], run.exponents, exponents, wideLanes);
+        // Below -104 the exponential is under 2^-150, half the smallest float, and its float is
+        // +0: from -110 on down (a margin for the library's rounding) the decay is the float of
+        // exp (-110), +0, without the library's slow way through underflow for a note held long.
+        for (int e = 0; e < exponents; ++e)
+            run.exponents[e] = std::max (run.exponents[e], -110.0);
         expLanes (run.exponents, run.exponents, exponents, expLanesOn);
         for (int index = 0, e = 0; index < numVoices; ++index)
             for (int n = 0; n < frames[index]; ++n)
