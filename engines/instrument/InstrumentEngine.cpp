@@ -817,13 +817,19 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
     {
         auto& v = voices[index];
         bases[index] = v.note + 12;
-        // The age in a register: through the voice, each frame's would wait for the one before in
-        // memory. A voice that ends is cleared, its age with it.
+        if (v.isFree())
+        {
+            frames[index] = 0;
+            continue;
+        }
+        // The pitch follows the note, which stays through the run; the age is kept in a register
+        // (through the voice, each frame's would wait for the one before in memory). A voice that
+        // ends is cleared, its age and pitch with it.
+        v.pitch = v.note;
         double age = v.age;
         int n = 0;
-        for (; n < count && ! v.isFree(); ++n)
+        for (; n < count; ++n)
         {
-            v.pitch = v.note;
             if (! advanceEnvelopeInline (v, p))
                 break;
             run.amplitude[index][n] = v.level * v.velocity;
