@@ -146,14 +146,39 @@ namespace
         }
     }
 
+    // A few phases kept in registers through the frames (through memory every step would wait for
+    // the store before).
+    template <int N>
+    [[gnu::always_inline]] inline void phaseRunOf (double* phases, const double* steps, int frames, double* angles) noexcept
+    {
+        double phase[N], step[N];
+        for (int i = 0; i < N; ++i)
+        {
+            phase[i] = phases[i];
+            step[i] = steps[i];
+        }
+        for (int f = 0; f < frames; ++f, angles += N)
+            for (int i = 0; i < N; ++i)
+            {
+                angles[i] = twoPi * phase[i];
+                const double next = phase[i] + step[i];
+                phase[i] = next - (next >= 1.0 ? 1.0 : 0.0);
+            }
+        for (int i = 0; i < N; ++i)
+            phases[i] = phase[i];
+    }
+
     [[gnu::always_inline]] inline void phaseRunGroups (double* phases, const double* steps, int count, int frames, double* angles) noexcept
     {
-        for (int f = 0; f < frames; ++f)
+        switch (count)
         {
-            for (int i = 0; i < count; ++i)
-                angles[i] = twoPi * phases[i];
-            angles += count;
-            phaseGroups (phases, steps, count);
+            case 0: break;
+            case 1: phaseRunOf<1> (phases, steps, frames, angles); break;
+            case 2: phaseRunOf<2> (phases, steps, frames, angles); break;
+            case 3: phaseRunOf<3> (phases, steps, frames, angles); break;
+            case 4: phaseRunOf<4> (phases, steps, frames, angles); break;
+            case 5: phaseRunOf<5> (phases, steps, frames, angles); break;
+            default: phaseRunOf<6> (phases, steps, frames, angles); break;
         }
     }
 

@@ -91,7 +91,8 @@ void scaledQuotients (const double* x, double c, double d, double* out, int coun
 // phase = phase + step, less 1 where that reaches 1, for steps below a whole cycle; without a
 // branch per phase, four at a time.
 void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept;
-// stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles.
+// stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles
+// (count at most 6).
 void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept;
 
 } // namespace kyvsuite
