@@ -762,37 +762,50 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     d.first[numVoices] = lanes;
     const auto framesOf = [&d] (int index) { return d.first[index + 1] - d.first[index]; };
 
-    // The noise is drawn frame by frame, in voice order within a frame.
+    // The noise is drawn frame by frame, in voice order within a frame, and low-passed for each
+    // drum (frame by frame too, so the drums' filters overlap).
+    const float c = (float) kitNoiseCoefficient (p[6], [this] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / sampleRate); });
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < numVoices; ++index)
             if (n < framesOf (index))
-                d.noise[d.first[index] + n] = noise();
+            {
+                const int j = d.first[index] + n;
+                const float x = noise();
+                auto& low = voices[index].noiseLow;
+                low += (1.0f - c) * (x - low);
+                d.noise[j] = x;
+                d.low[j] = low;
+            }
 
     // The decays of every frame at once; then each drum's phases through the run, with the sines
     // read at each frame's phases taken together.
     int expCount = 0;
     for (int index = 0; index < numVoices; ++index)
-        expCount += kitrixDecayArguments (voices[index], d.age + d.first[index], framesOf (index), p, d.exps + expCount, d.expFirst + d.first[index],
-                                          expCount);
-    d.expFirst[lanes] = expCount;
+        if (framesOf (index) > 0)
+        {
+            d.expFirst[index] = expCount;
+            expCount += kitrixDecayArguments (voices[index], d.age + d.first[index], framesOf (index), p, d.exps + expCount);
+        }
     expLanes (d.exps, d.exps, expCount, expLanesOn);
 
     int sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
         if (framesOf (index) > 0)
-            sineCount += kitrixPhases (voices[index], p, d.exps, d.expFirst + d.first[index], framesOf (index), d.sines + sineCount);
+            sineCount += kitrixPhases (voices[index], p, d.exps + d.expFirst[index], framesOf (index), d.sines + sineCount);
     doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
 
     sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
+        if (framesOf (index) == 0)
+            continue;
         const int j = d.first[index];
-        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.sines + sineCount, d.exps, d.expFirst + j, d.out + j);
+        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.low + j, d.sines + sineCount, d.exps + d.expFirst[index], d.out + j);
         sineCount += drumSineCount (v.drumKind) * framesOf (index);
         if (ends[index])
             clearVoice (v);
-        else if (! v.isFree())
+        else
             v.age = d.age[d.first[index + 1] - 1] + samplePeriod;
     }
 

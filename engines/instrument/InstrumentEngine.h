@@ -186,10 +186,10 @@ private:
     // frames' exponentials); its sample before velocity from
     // the sines at the frame's phases, the exponentials and the frame's noise draw n.
     static int drumSineCount (int kind) noexcept;
-    int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e, int* first, int start) noexcept;
-    int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, const int* expFirst, int frames, double* sineArguments) noexcept;
-    void kitrix (InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const double* sines, const double* exps,
-                 const int* expFirst, float* out) noexcept;
+    int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e) noexcept;
+    int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, int frames, double* sineArguments) noexcept;
+    void kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const float* lows,
+                 const double* sines, const double* exps, float* out) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths
     {
@@ -216,8 +216,8 @@ private:
     {
         int first[numVoices + 1] {}; // voice i's frames are lanes first[i] .. first[i + 1] - 1
         double age[drumLaneCount] {};
-        float noise[drumLaneCount] {}, out[drumLaneCount] {};
-        int expFirst[drumLaneCount + 1] {};
+        float noise[drumLaneCount] {}, low[drumLaneCount] {}, out[drumLaneCount] {};
+        int expFirst[numVoices] {}; // voice i's exponentials: a row of its frames per decay
         double exps[drumLaneCount * 4] {};
         double sines[drumLaneCount * 6] {};
     };
