@@ -219,7 +219,7 @@ private:
         float noise[drumLaneCount] {}, low[drumLaneCount] {}, out[drumLaneCount] {};
         int expFirst[numVoices] {}; // voice i's exponentials: a row of its frames per decay
         double exps[drumLaneCount * 4] {};
-        double sines[drumLaneCount * 6] {};
+        double sines[drumLaneCount * 6 + 8] {}; // room for the phase runs' last spill
     };
     DrumLanes drumLanes;
     void renderKitrixRun (float* left, float* right, const float* p, int count) noexcept;

@@ -168,18 +168,45 @@ namespace
             phases[i] = phase[i];
     }
 
+    // Up to eight phases in two groups of four kept in registers; each frame's angles are stored
+    // four at a time, the lanes past count spilling into the next frame's places (written again
+    // there) or, after the last frame, into the slack the caller leaves.
+    template <int Groups>
+    [[gnu::always_inline]] inline void phaseRunGrouped (double* phases, const double* steps, int count, int frames, double* angles) noexcept
+    {
+        double phase[4 * Groups] {}, step[4 * Groups] {};
+        for (int i = 0; i < count; ++i)
+        {
+            phase[i] = phases[i];
+            step[i] = steps[i];
+        }
+        Doubles p[Groups], s[Groups];
+        for (int g = 0; g < Groups; ++g)
+        {
+            p[g] = loadDoubles (phase + 4 * g);
+            s[g] = loadDoubles (step + 4 * g);
+        }
+        for (int f = 0; f < frames; ++f, angles += count)
+            for (int g = 0; g < Groups; ++g)
+            {
+                store (angles + 4 * g, twoPi * p[g]);
+                const Doubles next = p[g] + s[g];
+                p[g] = next - select (next >= 1.0, splat (1.0), Doubles {});
+            }
+        for (int g = 0; g < Groups; ++g)
+            store (phase + 4 * g, p[g]);
+        for (int i = 0; i < count; ++i)
+            phases[i] = phase[i];
+    }
+
     [[gnu::always_inline]] inline void phaseRunGroups (double* phases, const double* steps, int count, int frames, double* angles) noexcept
     {
-        switch (count)
-        {
-            case 0: break;
-            case 1: phaseRunOf<1> (phases, steps, frames, angles); break;
-            case 2: phaseRunOf<2> (phases, steps, frames, angles); break;
-            case 3: phaseRunOf<3> (phases, steps, frames, angles); break;
-            case 4: phaseRunOf<4> (phases, steps, frames, angles); break;
-            case 5: phaseRunOf<5> (phases, steps, frames, angles); break;
-            default: phaseRunOf<6> (phases, steps, frames, angles); break;
-        }
+        if (count == 1)
+            phaseRunOf<1> (phases, steps, frames, angles);
+        else if (count > 1 && count <= 4)
+            phaseRunGrouped<1> (phases, steps, count, frames, angles);
+        else if (count > 4)
+            phaseRunGrouped<2> (phases, steps, count, frames, angles);
     }
 
     // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.

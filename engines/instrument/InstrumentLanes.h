@@ -92,7 +92,7 @@ void scaledQuotients (const double* x, double c, double d, double* out, int coun
 // branch per phase, four at a time.
 void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept;
 // stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles
-// (count at most 6).
+// (count at most 8). Up to 7 angles past the last are overwritten: leave that much room.
 void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept;
 
 } // namespace kyvsuite
