@@ -321,70 +321,70 @@ namespace
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
     }
 
-    // G groups of four voices side by side over F frames, each step of every group before the
-    // next step, so that the groups' chains of dependent sines overlap in the processor. Only the
-    // first operator of a sub-step waits for the sub-step before (its feedback): every feedback
-    // sine of the frames comes first, then the other operators of all sub-steps overlap as well.
+    // G groups of four voices side by side over the frames of a run, two sub-steps a frame. Only
+    // the first operator of a sub-step waits for the sub-step before (its feedback); the others
+    // wait only for the operator above them in the same sub-step. So the sub-steps run as a
+    // wavefront: each turn takes the feedback sine of one sub-step and the next operator down of
+    // each of the three before it, four independent sines per group that overlap in the processor.
     // Frame f's indices are at index + f x stride; its output goes to out + f x stride.
     template <int G>
     [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, const float* const index[3], float* out, int frames, int stride,
                                                         float feedbackAmount, float algorithm) noexcept
     {
-        constexpr int F = 8;
+        constexpr int maxSteps = 2 * OperatorRun::frames;
+        const int steps = 2 * frames;
         const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
+        __m128 angles[maxSteps][4][G];
+        for (int s = 0; s < steps; ++s)
+            for (int k = 0; k < 4; ++k)
+                for (int g = 0; g < G; ++g)
+                {
+                    double* phases = l.phase[k] + 4 * g;
+                    angles[s][k][g] = angle (phases);
+                    const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                    const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
+                    _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
+                }
+
+        const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (s / 2) * stride + 4 * g); };
         __m128 feedback[G];
         for (int g = 0; g < G; ++g)
             feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
-
-        for (int first = 0; first < frames; first += F)
+        __m128 op4[maxSteps][G], op3[maxSteps][G], op2[maxSteps][G], chain[maxSteps][G];
+        for (int turn = 0; turn < steps + 3; ++turn)
         {
-            const int steps = 2 * std::min (F, frames - first);
-            __m128 angles[2 * F][4][G];
-            for (int s = 0; s < steps; ++s)
-                for (int k = 0; k < 4; ++k)
-                    for (int g = 0; g < G; ++g)
-                    {
-                        double* phases = l.phase[k] + 4 * g;
-                        angles[s][k][g] = angle (phases);
-                        const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
-                        const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
-                        _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
-                    }
-
-            __m128 op4[2 * F][G], op3[2 * F][G], op2[2 * F][G], chain[2 * F][G];
-            for (int s = 0; s < steps; ++s)
+            if (turn < steps)
                 for (int g = 0; g < G; ++g)
-                    op4[s][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[s][3][g], _mm_mul_ps (feedback[g], amount)));
-            const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (first + s / 2) * stride + 4 * g); };
-            for (int s = 0; s < steps; ++s)
+                    op4[turn][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[turn][3][g], _mm_mul_ps (feedback[g], amount)));
+            if (const int s = turn - 1; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
                     op3[s][g] = sine4Exact (_mm_add_ps (angles[s][2][g], _mm_mul_ps (op4[s][g], indices (2, s, g))));
-            for (int s = 0; s < steps; ++s)
+            if (const int s = turn - 2; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
                     op2[s][g] = sine4Exact (_mm_add_ps (angles[s][1][g], _mm_mul_ps (op3[s][g], indices (1, s, g))));
-            for (int s = 0; s < steps; ++s)
+            if (const int s = turn - 3; s >= 0)
                 for (int g = 0; g < G; ++g)
                     chain[s][g] = sine4Exact (_mm_add_ps (angles[s][0][g], _mm_mul_ps (op2[s][g], indices (0, s, g))));
-
-            for (int s = 0; s < steps; s += 2)
-                for (int g = 0; g < G; ++g)
-                {
-                    __m128 sum = _mm_setzero_ps();
-                    for (int half = s; half < s + 2; ++half)
-                    {
-                        __m128 o = chain[half][g];
-                        if (algorithm != 0.0f)
-                        {
-                            const __m128 index2 = indices (0, half, g);
-                            const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
-                            const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
-                            o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
-                        }
-                        sum = _mm_add_ps (sum, o);
-                    }
-                    _mm_storeu_ps (out + (first + s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
-                }
         }
+
+        for (int s = 0; s < steps; s += 2)
+            for (int g = 0; g < G; ++g)
+            {
+                __m128 sum = _mm_setzero_ps();
+                for (int half = s; half < s + 2; ++half)
+                {
+                    __m128 o = chain[half][g];
+                    if (algorithm != 0.0f)
+                    {
+                        const __m128 index2 = indices (0, half, g);
+                        const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
+                        const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
+                        o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
+                    }
+                    sum = _mm_add_ps (sum, o);
+                }
+                _mm_storeu_ps (out + (s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
+            }
         for (int g = 0; g < G; ++g)
             _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
     }
