@@ -684,17 +684,22 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
                 laneCount = std::max (laneCount, index + 1);
             }
             run.sounding[n][index] = true;
-            e[n * numVoices + index] = -v.age / p[14];
+            e[n * numVoices + index] = v.age;
             run.amplitude[n][index] = v.level * v.velocity;
             v.age += samplePeriod;
         }
 
+    // The modulation envelopes exp (-age / time), every frame's at once.
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < laneCount; ++index)
             if (! run.sounding[n][index])
                 e[n * numVoices + index] = 0.0;
     for (int n = 0; n < count; ++n)
-        expLanes (e + n * numVoices, e + n * numVoices, laneCount, expLanesOn);
+    {
+        double* row = e + n * numVoices;
+        scaledQuotients (row, -1.0, p[14], row, laneCount, wideLanes);
+        expLanes (row, row, laneCount, expLanesOn);
+    }
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < laneCount; ++index)
         {
@@ -716,6 +721,8 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
             v.feedback = lanes.feedback[index];
         }
 
+    // The voices sit in the middle: the constant-power gains of position 0.
+    const float gainLeft = std::sqrt ((1.0f - 0.0f) * 0.5f), gainRight = std::sqrt ((1.0f + 0.0f) * 0.5f);
     for (int n = 0; n < count; ++n)
     {
         float outLeft = 0.0f, outRight = 0.0f;
@@ -723,9 +730,8 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
             if (run.sounding[n][index])
             {
                 const float s = run.lanes.out[n][index] * run.amplitude[n][index];
-                const auto& gains = placement (index, 0.0f);
-                outLeft += s * gains.left;
-                outRight += s * gains.right;
+                outLeft += s * gainLeft;
+                outRight += s * gainRight;
             }
         smoothOutput (outLeft, outRight);
         writeFrame (outLeft, outRight, p, left[n], right[n]);
