@@ -16,13 +16,6 @@ namespace
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
 
-    // phase - floor (phase) once the phase reaches 1, chosen without a branch (phases wrap at
-    // no predictable frame).
-    double wrap (double phase) noexcept
-    {
-        const double wrapped = phase - std::floor (phase);
-        return phase >= 1.0 ? wrapped : phase;
-    }
 
     // The shared LFO's rate parameter of each model, or -1 for models without one.
     int lfoRateIndex (int modelId) noexcept
@@ -570,63 +563,66 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
     writeFrame (sumLeft, sumRight, p, left, right);
 }
 
-[[gnu::always_inline]] inline void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
-{
-    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
-    const double rate = sampleRate;
-    auto& terms = tinellaTerms[index];
-    if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
-    {
-        terms.frequency = f;
-        terms.stretch = p[7];
-        terms.rate = rate;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
-            terms.silent[i] = frequency >= 0.45 * rate;
-            terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
-        }
-    }
-
-    auto& m = modeLanes;
-    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
-    // exponentials of every lane are taken together then too.
-    m.age[lane] = v.age;
-    m.modulationScale[lane] = 2.0 * p[6] * v.velocity;
-    for (int i = 0; i < 4; ++i)
-    {
-        m.silent[i][lane] = terms.silent[i];
-        m.angle[i][lane] = (float) (twoPi * v.phases[i]);
-        v.phases[i] = wrap (v.phases[i] + terms.increment[i]);
-    }
-}
-
 void InstrumentEngine::renderTinellaRun (float* left, float* right, const float* p, int count) noexcept
 {
     // Tinella over a run of frames: the voices' envelopes, phases and ages go first, frame by
     // frame, each sounding voice of each frame taking the next lane; then the modes of every lane
     // at once; then the sums frame by frame in voice order.
+    // What stays through the run (pitch, bend, values, note, velocity) is taken once per voice:
+    // the mode steps and limits, the modulation's scale, the position.
+    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     auto& m = modeLanes;
-    // Each voice's position follows its note, which stays through the run.
+    const double rate = sampleRate;
     float pans[numVoices];
+    double modulationScales[numVoices];
     for (int index = 0; index < numVoices; ++index)
-        pans[index] = (float) ((voices[index].note - 60) * 0.25 / 60.0);
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+        auto& terms = tinellaTerms[index];
+        if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
+        {
+            terms.frequency = f;
+            terms.stretch = p[7];
+            terms.rate = rate;
+            for (int i = 0; i < 4; ++i)
+            {
+                const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
+                terms.silent[i] = frequency >= 0.45 * rate;
+                terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
+            }
+        }
+        // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
+        modulationScales[index] = 2.0 * p[6] * v.velocity;
+        pans[index] = (float) ((v.note - 60) * 0.25 / 60.0);
+    }
+
     int lanes = 0;
     for (int n = 0; n < count; ++n)
     {
         for (int index = 0; index < numVoices; ++index)
         {
             auto& v = voices[index];
-            if (v.isFree())
+            if (v.isFree() || ! advanceEnvelopeInline (v, p))
                 continue;
-            v.pitch = v.note;
-            const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-            if (! advanceEnvelopeInline (v, p))
-                continue;
-            loadTinellaLane (index, v, p, f, lanes);
+            const auto& terms = tinellaTerms[index];
             m.voice[lanes] = index;
             m.pan[lanes] = pans[index];
             m.amplitude[lanes] = v.level * v.velocity;
+            m.age[lanes] = v.age;
+            m.modulationScale[lanes] = modulationScales[index];
+            for (int i = 0; i < 4; ++i)
+            {
+                m.silent[i][lanes] = terms.silent[i];
+                m.angle[i][lanes] = (float) (twoPi * v.phases[i]);
+                // The steps stay below a whole cycle (at most 0.45): a wrapping phase is under 2,
+                // and less 1 is less its floor.
+                const double phase = v.phases[i] + terms.increment[i];
+                v.phases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
+            }
             v.age += samplePeriod;
             ++lanes;
         }
