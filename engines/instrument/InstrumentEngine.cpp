@@ -16,7 +16,6 @@ namespace
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
 
-
     // The shared LFO's rate parameter of each model, or -1 for models without one.
     int lfoRateIndex (int modelId) noexcept
     {
