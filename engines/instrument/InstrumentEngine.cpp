@@ -5,6 +5,7 @@
 #include "engines/shared/LibraryTanhLanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace kyvsuite
@@ -15,6 +16,10 @@ namespace
     constexpr double twoPi = 6.283185307179586476925286766559;
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
+
+    // Tinella's four modes of one voice.
+    typedef double Modes __attribute__ ((vector_size (32)));
+    typedef float ModeAngles __attribute__ ((vector_size (16)));
 
     // The shared LFO's rate parameter of each model, or -1 for models without one.
     int lfoRateIndex (int modelId) noexcept
@@ -613,14 +618,19 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
             m.amplitude[lanes] = v.level * v.velocity;
             m.age[lanes] = v.age;
             m.modulationScale[lanes] = modulationScales[index];
+            // The four modes side by side. The steps stay below a whole cycle (at most 0.45): a
+            // wrapping phase is under 2, and less 1 is less its floor.
+            Modes phase, step;
+            std::memcpy (&phase, v.phases, sizeof phase);
+            std::memcpy (&step, terms.increment, sizeof step);
+            const auto angle = __builtin_convertvector (twoPi * phase, ModeAngles);
+            const Modes next = phase + step;
+            const Modes wrapped = next - (next >= 1.0 ? Modes {} + 1.0 : Modes {});
+            std::memcpy (v.phases, &wrapped, sizeof wrapped);
             for (int i = 0; i < 4; ++i)
             {
                 m.silent[i][lanes] = terms.silent[i];
-                m.angle[i][lanes] = (float) (twoPi * v.phases[i]);
-                // The steps stay below a whole cycle (at most 0.45): a wrapping phase is under 2,
-                // and less 1 is less its floor.
-                const double phase = v.phases[i] + terms.increment[i];
-                v.phases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
+                m.angle[i][lanes] = angle[i];
             }
             v.age += samplePeriod;
             ++lanes;
