@@ -334,6 +334,8 @@ namespace
         constexpr int maxSteps = 2 * OperatorRun::frames;
         const int steps = 2 * frames;
         const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
+        // A step is at most 0.4 of a cycle, so a wrapping phase is under 2, and less 1 is less its
+        // floor. Each sub-step steps every group's phases, so the chains of steps overlap.
         __m128 angles[maxSteps][4][G];
         for (int s = 0; s < steps; ++s)
             for (int k = 0; k < 4; ++k)
@@ -341,9 +343,9 @@ namespace
                 {
                     double* phases = l.phase[k] + 4 * g;
                     angles[s][k][g] = angle (phases);
-                    const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
-                    const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
-                    _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
+                    const __m256d next = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                    const __m256d whole = _mm256_and_pd (_mm256_cmp_pd (next, _mm256_set1_pd (1.0), _CMP_GE_OQ), _mm256_set1_pd (1.0));
+                    _mm256_storeu_pd (phases, _mm256_sub_pd (next, whole));
                 }
 
         const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (s / 2) * stride + 4 * g); };
