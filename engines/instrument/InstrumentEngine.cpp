@@ -427,11 +427,6 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
 
 void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
 {
-    finishVoiceInline (v, s, pan, left, right);
-}
-
-[[gnu::always_inline]] inline void InstrumentEngine::finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
-{
     s *= v.level * v.velocity;
     v.age += samplePeriod;
     const auto& gains = placement ((int) (&v - voices), pan);

@@ -149,7 +149,6 @@ private:
     void clearVoice (InstrumentVoice& v) noexcept;
     // The end of a voice's sample: envelope and velocity, age, placement.
     void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
-    void finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
     // Operix's and Lowdrop's one-pole smoothing of the summed output.
     void smoothOutput (float& outLeft, float& outRight) noexcept;
     // Polyra and Scanyra: the voice's amplitude, age and placement gains into its lane; its share
@@ -164,7 +163,6 @@ private:
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
     void loadOperatorLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
-    void finishOperatorLoads (const float* p, int count) noexcept;
     void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
     void runScanyraTables (const float* p, int count) noexcept;

@@ -466,20 +466,6 @@ void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) no
     filterGroups (lanes, count, damping);
 }
 
-void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept
-{
-#if KYV_SINE_LANES
-    // One or two voices finish sooner one after the other: a lane's chain of sines is longer than
-    // the library's, and it pays off only when it carries three voices or more.
-    if (available && count > 2)
-    {
-        const float* const index[3] = { lanes.index2, lanes.index3, lanes.index4 };
-        return runOperatorLanesAvx2 (lanes, index, lanes.out, count, 1, 0, feedbackAmount, algorithm);
-    }
-#endif
-    runOperatorLanesScalar (lanes, count, feedbackAmount, algorithm);
-}
-
 void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int frames, float feedbackAmount, float algorithm,
                         bool available) noexcept
 {

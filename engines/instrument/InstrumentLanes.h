@@ -18,10 +18,6 @@ struct OperatorLanes
     float out[size] {};
 };
 
-// Two sub-steps of every voice's operators: advances the phases and the feedback, writes the mean
-// output of the two sub-steps.
-void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept;
-
 // The indices of each frame of a run of frames, and each frame's output, lane by lane.
 struct OperatorRun
 {
@@ -30,9 +26,10 @@ struct OperatorRun
     float out[frames][OperatorLanes::size] {};
 };
 
-// runOperatorLanes over frames consecutive frames (at most OperatorRun::frames), each with its own
-// indices: the same results, but a frame's operators overlap the next frames' (only the feedback
-// sines wait for the frame before).
+// Two sub-steps of every voice's operators in each of frames consecutive frames (at most
+// OperatorRun::frames), each frame with its own indices: advances the phases and the feedback,
+// writes each frame's mean output of its two sub-steps. The sub-steps of the run overlap (only
+// the feedback sines wait for the sub-step before).
 void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int frames, float feedbackAmount, float algorithm,
                         bool available) noexcept;
 

@@ -127,22 +127,6 @@ void InstrumentEngine::loadOperatorLane (int index, InstrumentVoice& v, const fl
         l.phase[k][lane] = v.phases[k];
     }
     l.feedback[lane] = v.feedback;
-    // The modulation envelope's exponential is taken for every lane at once, then the indices.
-    frameMaths.exps[lane] = -v.age / p[14];
-}
-
-void InstrumentEngine::finishOperatorLoads (const float* p, int count) noexcept
-{
-    double* e = frameMaths.exps;
-    expLanes (e, e, count, expLanesOn);
-    auto& l = operatorLanes;
-    for (int lane = 0; lane < count; ++lane)
-    {
-        const float m = (float) (p[15] + (1.0 - p[15]) * e[lane]);
-        l.index2[lane] = p[9] * m;
-        l.index3[lane] = p[10] * m;
-        l.index4[lane] = p[11] * m;
-    }
 }
 
 void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept
