@@ -470,7 +470,7 @@ void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int f
                         bool available) noexcept
 {
 #if KYV_SINE_LANES
-    if (available && count > 2)
+    if (available)
     {
         const float* const index[3] = { &run.index2[0][0], &run.index3[0][0], &run.index4[0][0] };
         return runOperatorLanesAvx2 (lanes, index, &run.out[0][0], count, frames, OperatorLanes::size, feedbackAmount, algorithm);
