@@ -246,14 +246,21 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
     return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
-[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept
+InstrumentEngine::EnvelopeSteps InstrumentEngine::envelopeSteps (const float* p) noexcept
 {
     const double rate = sampleRate;
+    return { (float) attackStep (p[1], [rate] (double a) { return 1.0 / (a * rate); }),
+             (float) decayCoefficient (p[2], [rate] (double d) { return 1.0 - std::exp (-6.0 / (d * rate)); }),
+             (float) releaseCoefficient (p[4], [rate] (double r) { return std::exp (-9.0 / (r * rate)); }) };
+}
+
+[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelopeInline (InstrumentVoice& v, const float* p, const EnvelopeSteps& steps) noexcept
+{
     const float sustain = p[3];
     switch (v.stage)
     {
         case 1:
-            v.level += (float) attackStep (p[1], [rate] (double a) { return 1.0 / (a * rate); });
+            v.level += steps.attack;
             if (v.level >= 1.0f)
             {
                 v.level = 1.0f;
@@ -261,7 +268,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
             }
             break;
         case 2:
-            v.level += (sustain - v.level) * (float) decayCoefficient (p[2], [rate] (double d) { return 1.0 - std::exp (-6.0 / (d * rate)); });
+            v.level += (sustain - v.level) * steps.decay;
             if (std::abs (v.level - sustain) < 0.00001f)
             {
                 v.level = sustain;
@@ -272,7 +279,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
             v.level = sustain;
             break;
         default:
-            v.level *= (float) releaseCoefficient (p[4], [rate] (double r) { return std::exp (-9.0 / (r * rate)); });
+            v.level *= steps.release;
             if (v.level < 0.00001f)
             {
                 clearVoice (v);
@@ -285,7 +292,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
 
 double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept { return voiceFrequencyInline (index, pitch); }
 
-bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p); }
+bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p, envelopeSteps (p)); }
 
 void InstrumentEngine::updateWheels() noexcept
 {
@@ -518,6 +525,7 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
 // oscillators and filters in lanes, this bookkeeping per voice and frame is much of the time.
 void InstrumentEngine::renderResidentFrame (float& left, float& right, const float* p, double shared) noexcept
 {
+    const auto steps = envelopeSteps (p);
     frameShared = shared;
     int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
@@ -527,7 +535,7 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
             continue;
         v.pitch = v.note;
         const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-        if (! advanceEnvelopeInline (v, p))
+        if (! advanceEnvelopeInline (v, p, steps))
             continue;
         // Lane index is this voice's, and holds its state from frame to frame.
         float pan = 0.0f;
@@ -564,6 +572,7 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
 
 void InstrumentEngine::renderTinellaRun (float* left, float* right, const float* p, int count) noexcept
 {
+    const auto steps = envelopeSteps (p);
     // Tinella over a run of frames: the voices' envelopes, phases and ages go first, frame by
     // frame, each sounding voice of each frame taking the next lane; then the modes of every lane
     // at once; then the sums frame by frame in voice order.
@@ -605,7 +614,7 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
         for (int index = 0; index < numVoices; ++index)
         {
             auto& v = voices[index];
-            if (v.isFree() || ! advanceEnvelopeInline (v, p))
+            if (v.isFree() || ! advanceEnvelopeInline (v, p, steps))
                 continue;
             const auto& terms = tinellaTerms[index];
             m.voice[lanes] = index;
@@ -658,6 +667,7 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
 
 void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept
 {
+    const auto steps = envelopeSteps (p);
     // Operix over a run of frames: lane i is voice i. The voices' envelopes and ages go first,
     // frame by frame (they do not depend on the sound); then the modulation envelopes of every
     // frame at once, the operators of every frame, and the sums frame by frame in voice order.
@@ -675,7 +685,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
                 continue;
             v.pitch = v.note;
             const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-            if (! advanceEnvelopeInline (v, p))
+            if (! advanceEnvelopeInline (v, p, steps))
                 continue;
             if (! startedInRun[index])
             {

@@ -134,7 +134,14 @@ private:
     double voiceFrequency (int index, double pitch) noexcept;
     // The same two inlined, for the loop of the voices in lanes (elsewhere the inlined code costs
     // more than the calls).
-    bool advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept;
+    // The envelope's attack step and decay and release coefficients for the values p (each
+    // evaluated only when its value or the rate moves).
+    struct EnvelopeSteps
+    {
+        float attack, decay, release;
+    };
+    EnvelopeSteps envelopeSteps (const float* p) noexcept;
+    bool advanceEnvelopeInline (InstrumentVoice& v, const float* p, const EnvelopeSteps& steps) noexcept;
     double voiceFrequencyInline (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
