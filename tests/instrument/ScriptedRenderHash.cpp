@@ -58,7 +58,10 @@ uint64_t kyvtest::scriptedRenderHash (InstrumentEngine& e, int id, double rate, 
     {
         // The first quarter plays the defaults; the values change after it.
         const bool changing = done >= total / 4;
-        int length = 1 + (int) (random.next() % (random.next() % 8 == 0 ? 8000 : 600));
+        // Each draw in its own statement: the order of two draws in one expression is the
+        // compiler's to choose, and builds chose differently.
+        const uint32_t draw = random.next();
+        int length = 1 + (int) (draw % (random.next() % 8 == 0 ? 8000 : 600));
         if (length > 8192)
             length = 8192;
         const uint32_t event = random.next() % 100;
@@ -82,7 +85,13 @@ uint64_t kyvtest::scriptedRenderHash (InstrumentEngine& e, int id, double rate, 
         }
         else if (event < 58)
         {
-            e.pitchBend = random.next() % 3 == 0 ? 0.0 : (random.uniform() * 2 - 1) * (random.next() % 4 == 0 ? 48 : 2);
+            if (random.next() % 3 == 0)
+                e.pitchBend = 0.0;
+            else
+            {
+                const double bend = random.uniform() * 2 - 1;
+                e.pitchBend = bend * (random.next() % 4 == 0 ? 48 : 2);
+            }
         }
         else if (event < 60)
         {
