@@ -130,6 +130,20 @@ TEST (LibraryExpLanes, AreTheLibraryExpOnTheInstrumentsDecays)
     EXPECT_EQ (mismatchesOf (x), 0u) << "of " << x.size();
 }
 
+// Most of the library's fused steps change a result only once in billions of values. These were
+// found by search: each one comes out differently when the polynomial's first pair, the sum with
+// the table's correction, or the final scaling is done without fusing, or when the correction is
+// added at another point of the sum.
+TEST (LibraryExpLanes, AreTheLibraryExpWhereItsFusedStepsShow)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    const std::vector<double> x { -0x1.d6b344c3af81p+6, -0x1.0d412a723547p+6, -0x1.a07c16554ba7ap+6, -0x1.aff3b91b7d872p-4,
+                                  0x1.09bf26c8da491p-1, -0x1.7158ea37f5809p+2, 0x1.04004e9470cf7p+5, 0x1.2c936bc0ca799p+1 };
+    EXPECT_EQ (mismatchesOf (x), 0u);
+}
+
 // Counts that are not a multiple of four leave a part group, callers work in place, and lanes
 // that leave the table path (NaN, infinities, huge and tiny values) are mixed into the groups:
 // every count up to 67, with values past the count that must stay untouched.
