@@ -38,7 +38,7 @@ bool onTablePath (double x)
 void addAround (std::vector<double>& x, double centre, int ulps)
 {
     for (int u = -ulps; u <= ulps; ++u)
-        x.push_back (doubleOf ((uint64_t) ((int64_t) bitsOf (centre) + u)));
+        x.push_back (doubleOf (bitsOf (centre) + (uint64_t) (int64_t) u)); // wraps past the ends of the range
 }
 
 // Runs all of x through the lanes in one call and counts the values that differ from std::exp.
