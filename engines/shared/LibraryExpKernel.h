@@ -91,7 +91,7 @@ alignas (64) inline constexpr uint64_t libraryExpTable[256] = {
 // Internal linkage: each including file keeps its own copy, built with its own (contract-free) flags.
 namespace
 {
-    // The library's exp for 2^-54 <= |x| < 512, four lanes: x = k ln2/128 + r with k rounded to
+    // The library's exp for |x| < 512, four lanes: x = k ln2/128 + r with k rounded to
     // nearest by the usual add-and-subtract of 1.5 2^52, then exp (x) = 2^(k/128) exp (r) from the
     // table and a degree-5 polynomial in r. The library's machine code fuses the scaling of x with
     // the rounding constant, both steps of the reduction, the four polynomial pairs and the final
@@ -104,6 +104,7 @@ namespace
     [[gnu::target ("avx2,fma")]] inline __m256d exp4 (__m256d x, int& slow) noexcept
     {
         const __m256i exponent = _mm256_and_si256 (_mm256_srli_epi64 (_mm256_castpd_si256 (x), 52), _mm256_set1_epi64x (0x7ff));
+        // Biased exponent 0x408 and above: |x| >= 512, infinities and NaNs.
         slow = _mm256_movemask_pd (_mm256_castsi256_pd (_mm256_cmpgt_epi64 (exponent, _mm256_set1_epi64x (0x407))));
 
         const __m256d shift = _mm256_set1_pd (0x1.8p52);
