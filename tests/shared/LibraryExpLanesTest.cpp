@@ -11,6 +11,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 uint64_t bitsOf (double x)
@@ -54,33 +58,22 @@ size_t mismatchesOf (const std::vector<double>& x)
 }
 
 const double inf = std::numeric_limits<double>::infinity();
-} // namespace
 
-TEST (LibraryExpLanes, AreTheLibraryExpOnASpreadOfEveryDouble)
+// An odd stride through all 2^64 bit patterns visits every exponent of both signs with mantissas
+// all over; most of the sample falls outside the table path and checks the fallback.
+std::vector<double> spreadOfEveryDouble()
 {
-    if (! kyvsuite::expLanesAvailable())
-        GTEST_SKIP() << "no lanes on this processor or C library";
-
-    // An odd stride through all 2^64 bit patterns visits every exponent of both signs with
-    // mantissas all over; most of the sample falls outside the table path and checks the fallback.
     std::vector<double> x;
     const uint64_t stride = 0x00000a3d70a3d70bull; // about 2^64 / 4.3e6
     for (uint64_t b = 0, i = 0; i < (1u << 22); b += stride, ++i)
         x.push_back (doubleOf (b));
-    size_t onPath = 0;
-    for (double v : x)
-        onPath += onTablePath (v) ? 1 : 0;
-    EXPECT_GT (onPath, 100000u);
-    EXPECT_EQ (mismatchesOf (x), 0u) << "of " << x.size();
+    return x;
 }
 
-// Where the library changes path (2^-54, 512, 1024 and the overflow and underflow points) the
-// lanes must hand over at the same value, whichever side a value falls.
-TEST (LibraryExpLanes, AreTheLibraryExpAtThePathEdges)
+// Where the library changes path (2^-54, 512, 1024 and the overflow and underflow points), and
+// the values it treats apart.
+std::vector<double> pathEdges()
 {
-    if (! kyvsuite::expLanesAvailable())
-        GTEST_SKIP() << "no lanes on this processor or C library";
-
     std::vector<double> x;
     for (double edge : { 0x1p-54, 0x1p-53, 512.0, 1024.0, 709.782712893384, 745.1332191019411, 708.3964185322641,
                          0x1p-1022, 0x1p-1074, 1.0, 0.5 })
@@ -90,8 +83,50 @@ TEST (LibraryExpLanes, AreTheLibraryExpAtThePathEdges)
                             std::numeric_limits<double>::signaling_NaN(), std::numeric_limits<double>::max(),
                             -std::numeric_limits<double>::max(), 1e300, -1e300, 600.0, -600.0, 1000.0, -1000.0 })
         x.push_back (special);
+    return x;
+}
+} // namespace
+
+TEST (LibraryExpLanes, AreTheLibraryExpOnASpreadOfEveryDouble)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    const auto x = spreadOfEveryDouble();
+    size_t onPath = 0;
+    for (double v : x)
+        onPath += onTablePath (v) ? 1 : 0;
+    EXPECT_GT (onPath, 100000u);
     EXPECT_EQ (mismatchesOf (x), 0u) << "of " << x.size();
 }
+
+// The lanes must hand over to the library at the same values, whichever side a value falls.
+TEST (LibraryExpLanes, AreTheLibraryExpAtThePathEdges)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    EXPECT_EQ (mismatchesOf (pathEdges()), 0u);
+}
+
+#if defined(__SSE__)
+// The plug-in processes audio with subnormal inputs and results flushed to zero; the lanes must
+// still give what the library gives then (tiny arguments, tiny squares of r).
+TEST (LibraryExpLanes, AreTheLibraryExpWithSubnormalsFlushed)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    auto x = spreadOfEveryDouble();
+    const auto edges = pathEdges();
+    x.insert (x.end(), edges.begin(), edges.end());
+    const unsigned int saved = _mm_getcsr();
+    _mm_setcsr (saved | 0x8040); // flush to zero, denormals are zero
+    const size_t mismatches = mismatchesOf (x);
+    _mm_setcsr (saved);
+    EXPECT_EQ (mismatches, 0u) << "of " << x.size();
+}
+#endif
 
 // The table index is the nearest multiple k of ln2 / 128: it changes halfway between multiples,
 // and at the multiples themselves the reduction cancels nearly all of x, so the fused steps of
