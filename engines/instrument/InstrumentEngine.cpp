@@ -5,6 +5,7 @@
 #include "engines/shared/LibraryTanhLanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace kyvsuite
@@ -16,13 +17,9 @@ namespace
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
 
-    // phase - floor (phase) once the phase reaches 1, chosen without a branch (phases wrap at
-    // no predictable frame).
-    double wrap (double phase) noexcept
-    {
-        const double wrapped = phase - std::floor (phase);
-        return phase >= 1.0 ? wrapped : phase;
-    }
+    // Tinella's four modes of one voice.
+    typedef double Modes __attribute__ ((vector_size (32)));
+    typedef float ModeAngles __attribute__ ((vector_size (16)));
 
     // The shared LFO's rate parameter of each model, or -1 for models without one.
     int lfoRateIndex (int modelId) noexcept
@@ -249,14 +246,21 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
     return filterOneVoice (filterGain (index, cutoff), x, 2.0 - 1.85 * (double) resonance, v.filterBand, v.filterLow);
 }
 
-[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept
+InstrumentEngine::EnvelopeSteps InstrumentEngine::envelopeSteps (const float* p) noexcept
 {
     const double rate = sampleRate;
+    return { (float) attackStep (p[1], [rate] (double a) { return 1.0 / (a * rate); }),
+             (float) decayCoefficient (p[2], [rate] (double d) { return 1.0 - std::exp (-6.0 / (d * rate)); }),
+             (float) releaseCoefficient (p[4], [rate] (double r) { return std::exp (-9.0 / (r * rate)); }) };
+}
+
+[[gnu::always_inline]] inline bool InstrumentEngine::advanceEnvelopeInline (InstrumentVoice& v, const float* p, const EnvelopeSteps& steps) noexcept
+{
     const float sustain = p[3];
     switch (v.stage)
     {
         case 1:
-            v.level += (float) attackStep (p[1], [rate] (double a) { return 1.0 / (a * rate); });
+            v.level += steps.attack;
             if (v.level >= 1.0f)
             {
                 v.level = 1.0f;
@@ -264,7 +268,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
             }
             break;
         case 2:
-            v.level += (sustain - v.level) * (float) decayCoefficient (p[2], [rate] (double d) { return 1.0 - std::exp (-6.0 / (d * rate)); });
+            v.level += (sustain - v.level) * steps.decay;
             if (std::abs (v.level - sustain) < 0.00001f)
             {
                 v.level = sustain;
@@ -275,7 +279,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
             v.level = sustain;
             break;
         default:
-            v.level *= (float) releaseCoefficient (p[4], [rate] (double r) { return std::exp (-9.0 / (r * rate)); });
+            v.level *= steps.release;
             if (v.level < 0.00001f)
             {
                 clearVoice (v);
@@ -288,7 +292,7 @@ float InstrumentEngine::filter (int index, InstrumentVoice& v, float x, double c
 
 double InstrumentEngine::voiceFrequency (int index, double pitch) noexcept { return voiceFrequencyInline (index, pitch); }
 
-bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p); }
+bool InstrumentEngine::advanceEnvelope (InstrumentVoice& v, const float* p) noexcept { return advanceEnvelopeInline (v, p, envelopeSteps (p)); }
 
 void InstrumentEngine::updateWheels (const float* weights, int percussionOffset) noexcept
 {
@@ -414,11 +418,6 @@ void InstrumentEngine::processBlock (float* left, float* right, int numFrames, c
 
 void InstrumentEngine::finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
 {
-    finishVoiceInline (v, s, pan, left, right);
-}
-
-[[gnu::always_inline]] inline void InstrumentEngine::finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept
-{
     s *= v.level * v.velocity;
     v.age += samplePeriod;
     const auto& gains = placement ((int) (&v - voices), pan);
@@ -510,6 +509,7 @@ void InstrumentEngine::runScanyraTables (const float* p, int count) noexcept
 // oscillators and filters in lanes, this bookkeeping per voice and frame is much of the time.
 void InstrumentEngine::renderResidentFrame (float& left, float& right, const float* p, double shared) noexcept
 {
+    const auto steps = envelopeSteps (p);
     frameShared = shared;
     int laneCount = 0;
     for (int index = 0; index < numVoices; ++index)
@@ -519,7 +519,7 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
             continue;
         v.pitch = v.note;
         const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-        if (! advanceEnvelopeInline (v, p))
+        if (! advanceEnvelopeInline (v, p, steps))
             continue;
         // Lane index is this voice's, and holds its state from frame to frame.
         float pan = 0.0f;
@@ -554,63 +554,72 @@ void InstrumentEngine::renderResidentFrame (float& left, float& right, const flo
     writeFrame (sumLeft, sumRight, p, left, right);
 }
 
-[[gnu::always_inline]] inline void InstrumentEngine::loadTinellaLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept
-{
-    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
-    const double rate = sampleRate;
-    auto& terms = tinellaTerms[index];
-    if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
-    {
-        terms.frequency = f;
-        terms.stretch = p[7];
-        terms.rate = rate;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
-            terms.silent[i] = frequency >= 0.45 * rate;
-            terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
-        }
-    }
-
-    auto& m = modeLanes;
-    // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run; the
-    // exponentials of every lane are taken together then too.
-    m.age[lane] = v.age;
-    m.modulationScale[lane] = 2.0 * p[6] * v.velocity;
-    for (int i = 0; i < 4; ++i)
-    {
-        m.silent[i][lane] = terms.silent[i];
-        m.angle[i][lane] = (float) (twoPi * v.phases[i]);
-        v.phases[i] = wrap (v.phases[i] + terms.increment[i]);
-    }
-}
-
 void InstrumentEngine::renderTinellaRun (float* left, float* right, const float* p, int count) noexcept
 {
+    const auto steps = envelopeSteps (p);
     // Tinella over a run of frames: the voices' envelopes, phases and ages go first, frame by
     // frame, each sounding voice of each frame taking the next lane; then the modes of every lane
     // at once; then the sums frame by frame in voice order.
+    // What stays through the run (pitch, bend, values, note, velocity) is taken once per voice:
+    // the mode steps and limits, the modulation's scale, the position.
+    static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     auto& m = modeLanes;
-    // Each voice's position follows its note, which stays through the run.
+    const double rate = sampleRate;
     float pans[numVoices];
+    double modulationScales[numVoices];
     for (int index = 0; index < numVoices; ++index)
-        pans[index] = (float) ((voices[index].note - 60) * 0.25 / 60.0);
+    {
+        auto& v = voices[index];
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
+        auto& terms = tinellaTerms[index];
+        if (! (f == terms.frequency && p[7] == terms.stretch && rate == terms.rate))
+        {
+            terms.frequency = f;
+            terms.stretch = p[7];
+            terms.rate = rate;
+            for (int i = 0; i < 4; ++i)
+            {
+                const double frequency = (1.0 + i * i * (double) p[7]) * ratios[i] * f;
+                terms.silent[i] = frequency >= 0.45 * rate;
+                terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
+            }
+        }
+        // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
+        modulationScales[index] = 2.0 * p[6] * v.velocity;
+        pans[index] = (float) ((v.note - 60) * 0.25 / 60.0);
+    }
+
     int lanes = 0;
     for (int n = 0; n < count; ++n)
     {
         for (int index = 0; index < numVoices; ++index)
         {
             auto& v = voices[index];
-            if (v.isFree())
+            if (v.isFree() || ! advanceEnvelopeInline (v, p, steps))
                 continue;
-            v.pitch = v.note;
-            const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-            if (! advanceEnvelopeInline (v, p))
-                continue;
-            loadTinellaLane (index, v, p, f, lanes);
+            const auto& terms = tinellaTerms[index];
             m.voice[lanes] = index;
             m.pan[lanes] = pans[index];
             m.amplitude[lanes] = v.level * v.velocity;
+            m.age[lanes] = v.age;
+            m.modulationScale[lanes] = modulationScales[index];
+            // The four modes side by side. The steps stay below a whole cycle (at most 0.45): a
+            // wrapping phase is under 2, and less 1 is less its floor.
+            Modes phase, step;
+            std::memcpy (&phase, v.phases, sizeof phase);
+            std::memcpy (&step, terms.increment, sizeof step);
+            const auto angle = __builtin_convertvector (twoPi * phase, ModeAngles);
+            const Modes next = phase + step;
+            const Modes wrapped = next - (next >= 1.0 ? Modes {} + 1.0 : Modes {});
+            std::memcpy (v.phases, &wrapped, sizeof wrapped);
+            for (int i = 0; i < 4; ++i)
+            {
+                m.silent[i][lanes] = terms.silent[i];
+                m.angle[i][lanes] = angle[i];
+            }
             v.age += samplePeriod;
             ++lanes;
         }
@@ -642,6 +651,7 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
 
 void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept
 {
+    const auto steps = envelopeSteps (p);
     // Operix over a run of frames: lane i is voice i. The voices' envelopes and ages go first,
     // frame by frame (they do not depend on the sound); then the modulation envelopes of every
     // frame at once, the operators of every frame, and the sums frame by frame in voice order.
@@ -659,7 +669,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
                 continue;
             v.pitch = v.note;
             const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-            if (! advanceEnvelopeInline (v, p))
+            if (! advanceEnvelopeInline (v, p, steps))
                 continue;
             if (! startedInRun[index])
             {
@@ -668,17 +678,22 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
                 laneCount = std::max (laneCount, index + 1);
             }
             run.sounding[n][index] = true;
-            e[n * numVoices + index] = -v.age / p[14];
+            e[n * numVoices + index] = v.age;
             run.amplitude[n][index] = v.level * v.velocity;
             v.age += samplePeriod;
         }
 
+    // The modulation envelopes exp (-age / time), every frame's at once.
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < laneCount; ++index)
             if (! run.sounding[n][index])
                 e[n * numVoices + index] = 0.0;
     for (int n = 0; n < count; ++n)
-        expLanes (e + n * numVoices, e + n * numVoices, laneCount, expLanesOn);
+    {
+        double* row = e + n * numVoices;
+        scaledQuotients (row, -1.0, p[14], row, laneCount, wideLanes);
+        expLanes (row, row, laneCount, expLanesOn);
+    }
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < laneCount; ++index)
         {
@@ -700,6 +715,8 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
             v.feedback = lanes.feedback[index];
         }
 
+    // The voices sit in the middle: the constant-power gains of position 0.
+    const float gainLeft = std::sqrt ((1.0f - 0.0f) * 0.5f), gainRight = std::sqrt ((1.0f + 0.0f) * 0.5f);
     for (int n = 0; n < count; ++n)
     {
         float outLeft = 0.0f, outRight = 0.0f;
@@ -707,9 +724,8 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
             if (run.sounding[n][index])
             {
                 const float s = run.lanes.out[n][index] * run.amplitude[n][index];
-                const auto& gains = placement (index, 0.0f);
-                outLeft += s * gains.left;
-                outRight += s * gains.right;
+                outLeft += s * gainLeft;
+                outRight += s * gainRight;
             }
         smoothOutput (outLeft, outRight);
         writeFrame (outLeft, outRight, p, left[n], right[n]);
@@ -746,37 +762,50 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     d.first[numVoices] = lanes;
     const auto framesOf = [&d] (int index) { return d.first[index + 1] - d.first[index]; };
 
-    // The noise is drawn frame by frame, in voice order within a frame.
+    // The noise is drawn frame by frame, in voice order within a frame, and low-passed for each
+    // drum (frame by frame too, so the drums' filters overlap).
+    const float c = (float) kitNoiseCoefficient (p[6], [this] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / sampleRate); });
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < numVoices; ++index)
             if (n < framesOf (index))
-                d.noise[d.first[index] + n] = noise();
+            {
+                const int j = d.first[index] + n;
+                const float x = noise();
+                auto& low = voices[index].noiseLow;
+                low += (1.0f - c) * (x - low);
+                d.noise[j] = x;
+                d.low[j] = low;
+            }
 
     // The decays of every frame at once; then each drum's phases through the run, with the sines
     // read at each frame's phases taken together.
     int expCount = 0;
     for (int index = 0; index < numVoices; ++index)
-        expCount += kitrixDecayArguments (voices[index], d.age + d.first[index], framesOf (index), p, d.exps + expCount, d.expFirst + d.first[index],
-                                          expCount);
-    d.expFirst[lanes] = expCount;
+        if (framesOf (index) > 0)
+        {
+            d.expFirst[index] = expCount;
+            expCount += kitrixDecayArguments (voices[index], d.age + d.first[index], framesOf (index), p, d.exps + expCount);
+        }
     expLanes (d.exps, d.exps, expCount, expLanesOn);
 
     int sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
         if (framesOf (index) > 0)
-            sineCount += kitrixPhases (voices[index], p, d.exps, d.expFirst + d.first[index], framesOf (index), d.sines + sineCount);
+            sineCount += kitrixPhases (voices[index], p, d.exps + d.expFirst[index], framesOf (index), d.sines + sineCount);
     doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
 
     sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
+        if (framesOf (index) == 0)
+            continue;
         const int j = d.first[index];
-        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.sines + sineCount, d.exps, d.expFirst + j, d.out + j);
+        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.low + j, d.sines + sineCount, d.exps + d.expFirst[index], d.out + j);
         sineCount += drumSineCount (v.drumKind) * framesOf (index);
         if (ends[index])
             clearVoice (v);
-        else if (! v.isFree())
+        else
             v.age = d.age[d.first[index + 1] - 1] + samplePeriod;
     }
 
@@ -811,6 +840,7 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
     const int percussionOffset = p[15] >= 2.5f ? 19 : 12;
     updateWheels (weights, percussionOffset);
 
+    const auto steps = envelopeSteps (p);
     int bases[numVoices], frames[numVoices];
     int exponents = 0;
     for (int index = 0; index < numVoices; ++index)
@@ -830,7 +860,7 @@ void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float*
         int n = 0;
         for (; n < count; ++n)
         {
-            if (! advanceEnvelopeInline (v, p))
+            if (! advanceEnvelopeInline (v, p, steps))
                 break;
             run.amplitude[index][n] = v.level * v.velocity;
             run.exponents[exponents++] = age;

@@ -137,7 +137,14 @@ private:
     double voiceFrequency (int index, double pitch) noexcept;
     // The same two inlined, for the loop of the voices in lanes (elsewhere the inlined code costs
     // more than the calls).
-    bool advanceEnvelopeInline (InstrumentVoice& v, const float* p) noexcept;
+    // The envelope's attack step and decay and release coefficients for the values p (each
+    // evaluated only when its value or the rate moves).
+    struct EnvelopeSteps
+    {
+        float attack, decay, release;
+    };
+    EnvelopeSteps envelopeSteps (const float* p) noexcept;
+    bool advanceEnvelopeInline (InstrumentVoice& v, const float* p, const EnvelopeSteps& steps) noexcept;
     double voiceFrequencyInline (int index, double pitch) noexcept;
     // Low-pass output of the voice's zero-delay-feedback state-variable filter.
     float filter (int index, InstrumentVoice& v, float x, double cutoff, float resonance) noexcept;
@@ -152,7 +159,6 @@ private:
     void clearVoice (InstrumentVoice& v) noexcept;
     // The end of a voice's sample: envelope and velocity, age, placement.
     void finishVoice (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
-    void finishVoiceInline (InstrumentVoice& v, float s, float pan, float& left, float& right) noexcept;
     // Operix's and Lowdrop's one-pole smoothing of the summed output.
     void smoothOutput (float& outLeft, float& outRight) noexcept;
     // Polyra and Scanyra: the voice's amplitude, age and placement gains into its lane; its share
@@ -167,7 +173,6 @@ private:
     // Operix: fills the voice's lane (modulation envelope, operator steps and indices); the lanes then
     // run for all voices at once.
     void loadOperatorLane (int index, InstrumentVoice& v, const float* p, double f, int lane) noexcept;
-    void finishOperatorLoads (const float* p, int count) noexcept;
     void loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept;
     // Scanyra: the table samples of the voices in lanes, with this frame's family and frame blends.
     void runScanyraTables (const float* p, int count) noexcept;
@@ -187,10 +192,10 @@ private:
     // frames' exponentials); its sample before velocity from
     // the sines at the frame's phases, the exponentials and the frame's noise draw n.
     static int drumSineCount (int kind) noexcept;
-    int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e, int* first, int start) noexcept;
-    int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, const int* expFirst, int frames, double* sineArguments) noexcept;
-    void kitrix (InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const double* sines, const double* exps,
-                 const int* expFirst, float* out) noexcept;
+    int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e) noexcept;
+    int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, int frames, double* sineArguments) noexcept;
+    void kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const float* lows,
+                 const double* sines, const double* exps, float* out) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths
     {
@@ -215,10 +220,10 @@ private:
     {
         int first[numVoices + 1] {}; // voice i's frames are lanes first[i] .. first[i + 1] - 1
         double age[drumLaneCount] {};
-        float noise[drumLaneCount] {}, out[drumLaneCount] {};
-        int expFirst[drumLaneCount + 1] {};
+        float noise[drumLaneCount] {}, low[drumLaneCount] {}, out[drumLaneCount] {};
+        int expFirst[numVoices] {}; // voice i's exponentials: a row of its frames per decay
         double exps[drumLaneCount * 4] {};
-        double sines[drumLaneCount * 6] {};
+        double sines[drumLaneCount * 6 + 8] {}; // room for the phase runs' last spill
     };
     DrumLanes drumLanes;
     void renderKitrixRun (float* left, float* right, const float* p, int count) noexcept;

@@ -147,15 +147,67 @@ namespace
         }
     }
 
+    // A few phases kept in registers through the frames (through memory every step would wait for
+    // the store before).
+    template <int N>
+    [[gnu::always_inline]] inline void phaseRunOf (double* phases, const double* steps, int frames, double* angles) noexcept
+    {
+        double phase[N], step[N];
+        for (int i = 0; i < N; ++i)
+        {
+            phase[i] = phases[i];
+            step[i] = steps[i];
+        }
+        for (int f = 0; f < frames; ++f, angles += N)
+            for (int i = 0; i < N; ++i)
+            {
+                angles[i] = twoPi * phase[i];
+                const double next = phase[i] + step[i];
+                phase[i] = next - (next >= 1.0 ? 1.0 : 0.0);
+            }
+        for (int i = 0; i < N; ++i)
+            phases[i] = phase[i];
+    }
+
+    // Up to eight phases in two groups of four kept in registers; each frame's angles are stored
+    // four at a time, the lanes past count spilling into the next frame's places (written again
+    // there) or, after the last frame, into the slack the caller leaves.
+    template <int Groups>
+    [[gnu::always_inline]] inline void phaseRunGrouped (double* phases, const double* steps, int count, int frames, double* angles) noexcept
+    {
+        double phase[4 * Groups] {}, step[4 * Groups] {};
+        for (int i = 0; i < count; ++i)
+        {
+            phase[i] = phases[i];
+            step[i] = steps[i];
+        }
+        Doubles p[Groups], s[Groups];
+        for (int g = 0; g < Groups; ++g)
+        {
+            p[g] = loadDoubles (phase + 4 * g);
+            s[g] = loadDoubles (step + 4 * g);
+        }
+        for (int f = 0; f < frames; ++f, angles += count)
+            for (int g = 0; g < Groups; ++g)
+            {
+                store (angles + 4 * g, twoPi * p[g]);
+                const Doubles next = p[g] + s[g];
+                p[g] = next - select (next >= 1.0, splat (1.0), Doubles {});
+            }
+        for (int g = 0; g < Groups; ++g)
+            store (phase + 4 * g, p[g]);
+        for (int i = 0; i < count; ++i)
+            phases[i] = phase[i];
+    }
+
     [[gnu::always_inline]] inline void phaseRunGroups (double* phases, const double* steps, int count, int frames, double* angles) noexcept
     {
-        for (int f = 0; f < frames; ++f)
-        {
-            for (int i = 0; i < count; ++i)
-                angles[i] = twoPi * phases[i];
-            angles += count;
-            phaseGroups (phases, steps, count);
-        }
+        if (count == 1)
+            phaseRunOf<1> (phases, steps, frames, angles);
+        else if (count > 1 && count <= 4)
+            phaseRunGrouped<1> (phases, steps, count, frames, angles);
+        else if (count > 4)
+            phaseRunGrouped<2> (phases, steps, count, frames, angles);
     }
 
     // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
@@ -270,70 +322,72 @@ namespace
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
     }
 
-    // G groups of four voices side by side over F frames, each step of every group before the
-    // next step, so that the groups' chains of dependent sines overlap in the processor. Only the
-    // first operator of a sub-step waits for the sub-step before (its feedback): every feedback
-    // sine of the frames comes first, then the other operators of all sub-steps overlap as well.
+    // G groups of four voices side by side over the frames of a run, two sub-steps a frame. Only
+    // the first operator of a sub-step waits for the sub-step before (its feedback); the others
+    // wait only for the operator above them in the same sub-step. So the sub-steps run as a
+    // wavefront: each turn takes the feedback sine of one sub-step and the next operator down of
+    // each of the three before it, four independent sines per group that overlap in the processor.
     // Frame f's indices are at index + f x stride; its output goes to out + f x stride.
     template <int G>
     [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, const float* const index[3], float* out, int frames, int stride,
                                                         float feedbackAmount, float algorithm) noexcept
     {
-        constexpr int F = 8;
+        constexpr int maxSteps = 2 * OperatorRun::frames;
+        const int steps = 2 * frames;
         const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
+        // A step is at most 0.4 of a cycle, so a wrapping phase is under 2, and less 1 is less its
+        // floor. Each sub-step steps every group's phases, so the chains of steps overlap.
+        __m128 angles[maxSteps][4][G];
+        for (int s = 0; s < steps; ++s)
+            for (int k = 0; k < 4; ++k)
+                for (int g = 0; g < G; ++g)
+                {
+                    double* phases = l.phase[k] + 4 * g;
+                    angles[s][k][g] = angle (phases);
+                    const __m256d next = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                    const __m256d whole = _mm256_and_pd (_mm256_cmp_pd (next, _mm256_set1_pd (1.0), _CMP_GE_OQ), _mm256_set1_pd (1.0));
+                    _mm256_storeu_pd (phases, _mm256_sub_pd (next, whole));
+                }
+
+        const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (s / 2) * stride + 4 * g); };
         __m128 feedback[G];
         for (int g = 0; g < G; ++g)
             feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
-
-        for (int first = 0; first < frames; first += F)
+        __m128 op4[maxSteps][G], op3[maxSteps][G], op2[maxSteps][G], chain[maxSteps][G];
+        for (int turn = 0; turn < steps + 3; ++turn)
         {
-            const int steps = 2 * std::min (F, frames - first);
-            __m128 angles[2 * F][4][G];
-            for (int s = 0; s < steps; ++s)
-                for (int k = 0; k < 4; ++k)
-                    for (int g = 0; g < G; ++g)
-                    {
-                        double* phases = l.phase[k] + 4 * g;
-                        angles[s][k][g] = angle (phases);
-                        const __m256d phase = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
-                        const __m256d wrapped = _mm256_sub_pd (phase, _mm256_floor_pd (phase));
-                        _mm256_storeu_pd (phases, _mm256_blendv_pd (phase, wrapped, _mm256_cmp_pd (phase, _mm256_set1_pd (1.0), _CMP_GE_OQ)));
-                    }
-
-            __m128 op4[2 * F][G], op3[2 * F][G], op2[2 * F][G], chain[2 * F][G];
-            for (int s = 0; s < steps; ++s)
+            if (turn < steps)
                 for (int g = 0; g < G; ++g)
-                    op4[s][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[s][3][g], _mm_mul_ps (feedback[g], amount)));
-            const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (first + s / 2) * stride + 4 * g); };
-            for (int s = 0; s < steps; ++s)
+                    op4[turn][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[turn][3][g], _mm_mul_ps (feedback[g], amount)));
+            if (const int s = turn - 1; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
                     op3[s][g] = sine4Exact (_mm_add_ps (angles[s][2][g], _mm_mul_ps (op4[s][g], indices (2, s, g))));
-            for (int s = 0; s < steps; ++s)
+            if (const int s = turn - 2; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
                     op2[s][g] = sine4Exact (_mm_add_ps (angles[s][1][g], _mm_mul_ps (op3[s][g], indices (1, s, g))));
-            for (int s = 0; s < steps; ++s)
+            if (const int s = turn - 3; s >= 0)
                 for (int g = 0; g < G; ++g)
                     chain[s][g] = sine4Exact (_mm_add_ps (angles[s][0][g], _mm_mul_ps (op2[s][g], indices (0, s, g))));
-
-            for (int s = 0; s < steps; s += 2)
-                for (int g = 0; g < G; ++g)
-                {
-                    __m128 sum = _mm_setzero_ps();
-                    for (int half = s; half < s + 2; ++half)
-                    {
-                        __m128 o = chain[half][g];
-                        if (algorithm != 0.0f)
-                        {
-                            const __m128 index2 = indices (0, half, g);
-                            const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
-                            const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
-                            o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
-                        }
-                        sum = _mm_add_ps (sum, o);
-                    }
-                    _mm_storeu_ps (out + (first + s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
-                }
         }
+
+        for (int s = 0; s < steps; s += 2)
+            for (int g = 0; g < G; ++g)
+            {
+                __m128 sum = _mm_setzero_ps();
+                for (int half = s; half < s + 2; ++half)
+                {
+                    __m128 o = chain[half][g];
+                    if (algorithm != 0.0f)
+                    {
+                        const __m128 index2 = indices (0, half, g);
+                        const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
+                        const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
+                        o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
+                    }
+                    sum = _mm_add_ps (sum, o);
+                }
+                _mm_storeu_ps (out + (s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
+            }
         for (int g = 0; g < G; ++g)
             _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
     }
@@ -413,25 +467,11 @@ void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) no
     filterGroups (lanes, count, damping);
 }
 
-void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept
-{
-#if KYV_SINE_LANES
-    // One or two voices finish sooner one after the other: a lane's chain of sines is longer than
-    // the library's, and it pays off only when it carries three voices or more.
-    if (available && count > 2)
-    {
-        const float* const index[3] = { lanes.index2, lanes.index3, lanes.index4 };
-        return runOperatorLanesAvx2 (lanes, index, lanes.out, count, 1, 0, feedbackAmount, algorithm);
-    }
-#endif
-    runOperatorLanesScalar (lanes, count, feedbackAmount, algorithm);
-}
-
 void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int frames, float feedbackAmount, float algorithm,
                         bool available) noexcept
 {
 #if KYV_SINE_LANES
-    if (available && count > 2)
+    if (available)
     {
         const float* const index[3] = { &run.index2[0][0], &run.index3[0][0], &run.index4[0][0] };
         return runOperatorLanesAvx2 (lanes, index, &run.out[0][0], count, frames, OperatorLanes::size, feedbackAmount, algorithm);

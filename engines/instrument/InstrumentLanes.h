@@ -18,10 +18,6 @@ struct OperatorLanes
     float out[size] {};
 };
 
-// Two sub-steps of every voice's operators: advances the phases and the feedback, writes the mean
-// output of the two sub-steps.
-void runOperatorLanes (OperatorLanes& lanes, int count, float feedbackAmount, float algorithm, bool available) noexcept;
-
 // The indices of each frame of a run of frames, and each frame's output, lane by lane.
 struct OperatorRun
 {
@@ -30,9 +26,10 @@ struct OperatorRun
     float out[frames][OperatorLanes::size] {};
 };
 
-// runOperatorLanes over frames consecutive frames (at most OperatorRun::frames), each with its own
-// indices: the same results, but a frame's operators overlap the next frames' (only the feedback
-// sines wait for the frame before).
+// Two sub-steps of every voice's operators in each of frames consecutive frames (at most
+// OperatorRun::frames), each frame with its own indices: advances the phases and the feedback,
+// writes each frame's mean output of its two sub-steps. The sub-steps of the run overlap (only
+// the feedback sines wait for the sub-step before).
 void runOperatorFrames (OperatorLanes& lanes, OperatorRun& run, int count, int frames, float feedbackAmount, float algorithm,
                         bool available) noexcept;
 
@@ -91,7 +88,8 @@ void scaledQuotients (const double* x, double c, double d, double* out, int coun
 // phase = phase + step, less 1 where that reaches 1, for steps below a whole cycle; without a
 // branch per phase, four at a time.
 void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept;
-// stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles.
+// stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles
+// (count at most 8). Up to 7 angles past the last are overwritten: leave that much room.
 void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept;
 
 // Drawbel's tonewheels through a run of frames: row w holds wheel w's sample at each frame.

@@ -127,22 +127,6 @@ void InstrumentEngine::loadOperatorLane (int index, InstrumentVoice& v, const fl
         l.phase[k][lane] = v.phases[k];
     }
     l.feedback[lane] = v.feedback;
-    // The modulation envelope's exponential is taken for every lane at once, then the indices.
-    frameMaths.exps[lane] = -v.age / p[14];
-}
-
-void InstrumentEngine::finishOperatorLoads (const float* p, int count) noexcept
-{
-    double* e = frameMaths.exps;
-    expLanes (e, e, count, expLanesOn);
-    auto& l = operatorLanes;
-    for (int lane = 0; lane < count; ++lane)
-    {
-        const float m = (float) (p[15] + (1.0 - p[15]) * e[lane]);
-        l.index2[lane] = p[9] * m;
-        l.index3[lane] = p[10] * m;
-        l.index4[lane] = p[11] * m;
-    }
 }
 
 void InstrumentEngine::loadScanyraLane (int index, InstrumentVoice& v, const float* p, double f) noexcept
@@ -291,51 +275,44 @@ int InstrumentEngine::drumSineCount (int kind) noexcept
     return counts[kind & 7];
 }
 
-int InstrumentEngine::kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e,
-                                            int* first, int start) noexcept
+int InstrumentEngine::kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e) noexcept
 {
-    // A drum's decays depend only on its age; frame j's start at first[j] (counted from start).
+    // A drum's decays depend only on its age: each decay's arguments for all frames, one row
+    // after another, -t / time (the negated age, then the quotient).
     const double D = ((double) p[4] + 0.5) * p[2];
-    const double* begin = e;
-    for (int j = 0; j < frames; ++j)
-    {
-    first[j] = start + (int) (e - begin);
-    const double t = ages[j];
+    int rows = 0;
+    const auto row = [&] (double time) { scaledQuotients (ages, -1.0, time, e + frames * rows++, frames, wideLanes); };
     switch (v.drumKind)
     {
         case 0:
-            *e++ = -t / 0.025;
-            *e++ = -t / (0.65 * D);
-            *e++ = -t / 0.008;
+            row (0.025);
+            row (0.65 * D);
+            row (0.008);
             break;
         case 1:
-            *e++ = -t / (0.17 * D);
-            *e++ = -t / (0.32 * D);
+            row (0.17 * D);
+            row (0.32 * D);
             break;
         case 2:
         case 3:
-        case 6:
-        {
-            const double time = v.drumKind == 2 ? 0.09 : (v.drumKind == 3 ? 0.65 : 1.5);
-            *e++ = -t / (time * D);
-            break;
-        }
+        case 6: row ((v.drumKind == 2 ? 0.09 : (v.drumKind == 3 ? 0.65 : 1.5)) * D); break;
         case 4:
-            *e++ = -t / 0.005;
-            *e++ = t >= 0.011 ? -(t - 0.011) / 0.005 : 0.0;
-            *e++ = t >= 0.023 ? -(t - 0.023) / 0.005 : 0.0;
-            *e++ = -t / (0.25 * D);
+            row (0.005);
+            for (const double delay : { 0.011, 0.023 })
+            {
+                double* burst = e + frames * rows++;
+                for (int j = 0; j < frames; ++j)
+                    burst[j] = ages[j] >= delay ? -(ages[j] - delay) / 0.005 : 0.0;
+            }
+            row (0.25 * D);
             break;
         case 5:
-            *e++ = -t / 0.02;
-            *e++ = -t / (0.55 * D);
+            row (0.02);
+            row (0.55 * D);
             break;
-        default:
-            *e++ = -t / (0.25 * D);
-            break;
+        default: row (0.25 * D); break;
     }
-    }
-    return (int) (e - begin);
+    return rows * frames;
 }
 
 namespace
@@ -343,8 +320,7 @@ namespace
     constexpr double hatPartials[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
 }
 
-int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, const int* expFirst, int frames,
-                                    double* sineArguments) noexcept
+int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, int frames, double* sineArguments) noexcept
 {
     // Frame by frame: the sine arguments at the oscillators' phases, then each phase advances by
     // its frequency, at most 0.45 x rate. Only the kick's and the tom's frequencies sweep; the
@@ -378,7 +354,7 @@ int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const do
         for (int j = 0; j < frames; ++j)
         {
             readSines();
-            const double e = exps[expFirst[j]];
+            const double e = exps[j];
             if (v.drumKind == 0)
                 v.phases[0] = wrap (v.phases[0] + stepFor (0, P * (48.0 + 125.0 * e)));
             else
@@ -420,35 +396,33 @@ int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const do
     return sines * frames;
 }
 
-void InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const double* sines,
-                               const double* exps, const int* expFirst, float* out) noexcept
+void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises,
+                               const float* lows, const double* sines, const double* exps, float* out) noexcept
 {
-    // Per frame j: sines, the oscillators' sines at the frame's phases; e, the exponentials of
-    // kitrixDecayArguments in its order; n, the frame's noise draw. The sample is scaled by the
-    // velocity.
-    const double rate = sampleRate;
+    // Per frame j: sines, the oscillators' sines at the frame's phases; e (k), the exponentials
+    // of kitrixDecayArguments' row k; n, the frame's noise draw, and low, the low-passed noise.
+    // The sample is scaled by the velocity.
     const float body = p[3], tone = p[6];
     const float velocity = v.velocity;
-    const float c = (float) kitNoiseCoefficient (tone, [rate] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / rate); });
     const int sineCount = drumSineCount (v.drumKind);
     for (int j = 0; j < frames; ++j, sines += sineCount)
     {
     const double t = ages[j];
     const float n = noises[j];
-    const double* e = exps + expFirst[j];
-    v.noiseLow += (1.0f - c) * (n - v.noiseLow);
-    const float hp = n - v.noiseLow;
+    const float noiseLow = lows[j];
+    const auto e = [exps, frames, j] (int k) { return exps[k * frames + j]; };
+    const float hp = n - noiseLow;
 
     double s = 0.0;
     switch (v.drumKind)
     {
         case 0: // kick
-            s = (e[1] * (0.2 + 0.8 * body) * sines[0] + e[2] * n * tone * 0.18) * p[7];
+            s = (e (1) * (0.2 + 0.8 * body) * sines[0] + e (2) * n * tone * 0.18) * p[7];
             break;
         case 1: // snare
         {
             const double low = sines[0], high = sines[1];
-            s = ((0.2 * high + body * low) * e[0] + e[1] * (tone + 0.3) * v.noiseLow) * p[8];
+            s = ((0.2 * high + body * low) * e (0) + e (1) * (tone + 0.3) * noiseLow) * p[8];
             break;
         }
         case 2:
@@ -459,29 +433,29 @@ void InstrumentEngine::kitrix (InstrumentVoice& v, const float* p, int frames, c
             for (int k = 0; k < 6; ++k)
                 product *= sines[k];
             const double level = v.drumKind == 6 ? p[12] : p[9];
-            s = (2.0 * product + 0.6 * hp) * e[0] * level;
+            s = (2.0 * product + 0.6 * hp) * e (0) * level;
             break;
         }
         case 4: // clap: three bursts 11 and 12 ms apart over a noise tail
         {
-            double h = e[0];
+            double h = e (0);
             if (t >= 0.011)
-                h += e[1];
+                h += e (1);
             if (t >= 0.023)
-                h += e[2];
-            s = (0.4 * e[3] + h) * hp * p[10];
+                h += e (2);
+            s = (0.4 * e (3) + h) * hp * p[10];
             break;
         }
         case 5: // tom: follows the played note, not the bend
         {
             const double lower = sines[0], upper = sines[1];
-            s = e[1] * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
+            s = e (1) * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
             break;
         }
         default: // 7 cowbell
         {
             const double one = sines[0], two = sines[1], three = sines[2];
-            s = (0.2 * three + two * one) * e[0] * p[12];
+            s = (0.2 * three + two * one) * e (0) * p[12];
             break;
         }
     }

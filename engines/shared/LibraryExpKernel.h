@@ -91,19 +91,21 @@ alignas (64) inline constexpr uint64_t libraryExpTable[256] = {
 // Internal linkage: each including file keeps its own copy, built with its own (contract-free) flags.
 namespace
 {
-    // The library's exp for 2^-54 <= |x| < 512, four lanes: x = k ln2/128 + r with k rounded to
+    // The library's exp for |x| < 512, four lanes: x = k ln2/128 + r with k rounded to
     // nearest by the usual add-and-subtract of 1.5 2^52, then exp (x) = 2^(k/128) exp (r) from the
     // table and a degree-5 polynomial in r. The library's machine code fuses the scaling of x with
     // the rounding constant, both steps of the reduction, the four polynomial pairs and the final
     // scale + scale * tmp; the adds and products it does not fuse are plain below, in the same
-    // order. Below 2^-54 in magnitude the library returns 1 + x, and so do the lanes. Lanes of 512
-    // or more in magnitude (where the library guards against overflow and subnormal results), and
-    // infinities and NaNs, are marked in slow: the caller gives them to the library.
+    // order. Below 2^-54 in magnitude the library returns 1 + x, which is 1 there; the table path
+    // gives 1 too (k = 0, scale 1, |tmp| at most 2^-54, and a tie rounds to 1), so those lanes need
+    // no path of their own. Lanes of 512 or more in magnitude (where the library guards against
+    // overflow and subnormal results), and infinities and NaNs, are marked in slow: the caller
+    // gives them to the library.
     [[gnu::target ("avx2,fma")]] inline __m256d exp4 (__m256d x, int& slow) noexcept
     {
         const __m256i exponent = _mm256_and_si256 (_mm256_srli_epi64 (_mm256_castpd_si256 (x), 52), _mm256_set1_epi64x (0x7ff));
+        // Biased exponent 0x408 and above: |x| >= 512, infinities and NaNs.
         slow = _mm256_movemask_pd (_mm256_castsi256_pd (_mm256_cmpgt_epi64 (exponent, _mm256_set1_epi64x (0x407))));
-        const __m256d tiny = _mm256_castsi256_pd (_mm256_cmpgt_epi64 (_mm256_set1_epi64x (0x3c9), exponent));
 
         const __m256d shift = _mm256_set1_pd (0x1.8p52);
         const __m256d kShifted = _mm256_fmadd_pd (x, _mm256_set1_pd (0x1.71547652b82fep7), shift);
@@ -131,8 +133,7 @@ namespace
         const __m256d tmp = _mm256_fmadd_pd (r4, c45, low);
 
         const __m256d scale = _mm256_castsi256_pd (scaleBits);
-        const __m256d y = _mm256_fmadd_pd (scale, tmp, scale);
-        return _mm256_blendv_pd (y, _mm256_add_pd (x, _mm256_set1_pd (1.0)), tiny);
+        return _mm256_fmadd_pd (scale, tmp, scale);
     }
 
     [[gnu::target ("avx2,fma")]] inline __m256d exp4Exact (__m256d x) noexcept

@@ -4,6 +4,12 @@
 #include "LibrarySineKernel.h"
 #include "ProcessorFeatures.h"
 
+#if KYV_SINE_LANES
+#include <gnu/libc-version.h>
+
+#include <cstring>
+#endif
+
 namespace kyvsuite
 {
 
@@ -33,7 +39,8 @@ namespace
 bool sineLanesAvailable() noexcept
 {
 #if KYV_SINE_LANES
-    return processorHasAvx2AndFma();
+    // The lanes copy one release's routine; another release may have changed it.
+    return processorHasAvx2AndFma() && std::strcmp (gnu_get_libc_version(), "2.36") == 0;
 #else
     return false;
 #endif

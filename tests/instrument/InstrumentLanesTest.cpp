@@ -70,12 +70,15 @@ TEST (InstrumentLanes, EveryInstrumentRendersTheSameInRunsWithLanesAsFrameByFram
         kyvsuite::ModelDescriptor d;
         kyvsuite::fillInstrumentDescriptor (d, id);
         // The defaults, then every value at a third and at the top of its range (for Operix this
-        // also turns the parallel pairs and the full feedback on).
-        std::vector<std::vector<float>> valueSets (3, instrumentValues (id));
+        // also turns the parallel pairs and the full feedback on), then the shortest envelope, so
+        // that voices end within runs of frames.
+        std::vector<std::vector<float>> valueSets (4, instrumentValues (id));
         for (int k = 0; k < d.count; ++k)
         {
             valueSets[1][(size_t) k] = d.params[k].minimum + (d.params[k].maximum - d.params[k].minimum) / 3.0f;
             valueSets[2][(size_t) k] = k <= 4 ? d.params[k].defaultValue : d.params[k].maximum;
+            if (k >= 1 && k <= 4)
+                valueSets[3][(size_t) k] = d.params[k].minimum;
         }
 
         kyvsuite::InstrumentEngine lanes (id), single (id), frames (id);

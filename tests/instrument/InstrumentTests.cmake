@@ -2,7 +2,9 @@
 kyv_add_engine_test (kyv_instrument_tests
     instrument/InstrumentVoicesTest.cpp
     instrument/InstrumentModelsTest.cpp
-    instrument/InstrumentLanesTest.cpp)
+    instrument/InstrumentLanesTest.cpp
+    instrument/InstrumentIdentityTest.cpp
+    instrument/ScriptedRenderHash.cpp)
 
 # The MIDI front end of the processor against the real engine.
 if (KYV_BUILD_PLUGIN)
@@ -12,5 +14,5 @@ if (KYV_BUILD_PLUGIN)
 endif ()
 
 # A bit hash of each instrument's long scripted render, to compare before and after a change.
-add_executable (kyv_instrument_fingerprint instrument/InstrumentFingerprint.cpp)
+add_executable (kyv_instrument_fingerprint instrument/InstrumentFingerprint.cpp instrument/ScriptedRenderHash.cpp)
 target_link_libraries (kyv_instrument_fingerprint PRIVATE kyv_engines)

@@ -11,6 +11,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 uint64_t bitsOf (double x)
@@ -38,7 +42,7 @@ bool onTablePath (double x)
 void addAround (std::vector<double>& x, double centre, int ulps)
 {
     for (int u = -ulps; u <= ulps; ++u)
-        x.push_back (doubleOf ((uint64_t) ((int64_t) bitsOf (centre) + u)));
+        x.push_back (doubleOf (bitsOf (centre) + (uint64_t) (int64_t) u)); // wraps past the ends of the range
 }
 
 // Runs all of x through the lanes in one call and counts the values that differ from std::exp.
@@ -54,33 +58,22 @@ size_t mismatchesOf (const std::vector<double>& x)
 }
 
 const double inf = std::numeric_limits<double>::infinity();
-} // namespace
 
-TEST (LibraryExpLanes, AreTheLibraryExpOnASpreadOfEveryDouble)
+// An odd stride through all 2^64 bit patterns visits every exponent of both signs with mantissas
+// all over; most of the sample falls outside the table path and checks the fallback.
+std::vector<double> spreadOfEveryDouble()
 {
-    if (! kyvsuite::expLanesAvailable())
-        GTEST_SKIP() << "no lanes on this processor or C library";
-
-    // An odd stride through all 2^64 bit patterns visits every exponent of both signs with
-    // mantissas all over; most of the sample falls outside the table path and checks the fallback.
     std::vector<double> x;
     const uint64_t stride = 0x00000a3d70a3d70bull; // about 2^64 / 4.3e6
     for (uint64_t b = 0, i = 0; i < (1u << 22); b += stride, ++i)
         x.push_back (doubleOf (b));
-    size_t onPath = 0;
-    for (double v : x)
-        onPath += onTablePath (v) ? 1 : 0;
-    EXPECT_GT (onPath, 100000u);
-    EXPECT_EQ (mismatchesOf (x), 0u) << "of " << x.size();
+    return x;
 }
 
-// Where the library changes path (2^-54, 512, 1024 and the overflow and underflow points) the
-// lanes must hand over at the same value, whichever side a value falls.
-TEST (LibraryExpLanes, AreTheLibraryExpAtThePathEdges)
+// Where the library changes path (2^-54, 512, 1024 and the overflow and underflow points), and
+// the values it treats apart.
+std::vector<double> pathEdges()
 {
-    if (! kyvsuite::expLanesAvailable())
-        GTEST_SKIP() << "no lanes on this processor or C library";
-
     std::vector<double> x;
     for (double edge : { 0x1p-54, 0x1p-53, 512.0, 1024.0, 709.782712893384, 745.1332191019411, 708.3964185322641,
                          0x1p-1022, 0x1p-1074, 1.0, 0.5 })
@@ -90,8 +83,50 @@ TEST (LibraryExpLanes, AreTheLibraryExpAtThePathEdges)
                             std::numeric_limits<double>::signaling_NaN(), std::numeric_limits<double>::max(),
                             -std::numeric_limits<double>::max(), 1e300, -1e300, 600.0, -600.0, 1000.0, -1000.0 })
         x.push_back (special);
+    return x;
+}
+} // namespace
+
+TEST (LibraryExpLanes, AreTheLibraryExpOnASpreadOfEveryDouble)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    const auto x = spreadOfEveryDouble();
+    size_t onPath = 0;
+    for (double v : x)
+        onPath += onTablePath (v) ? 1 : 0;
+    EXPECT_GT (onPath, 100000u);
     EXPECT_EQ (mismatchesOf (x), 0u) << "of " << x.size();
 }
+
+// The lanes must hand over to the library at the same values, whichever side a value falls.
+TEST (LibraryExpLanes, AreTheLibraryExpAtThePathEdges)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    EXPECT_EQ (mismatchesOf (pathEdges()), 0u);
+}
+
+#if defined(__SSE__)
+// The plug-in processes audio with subnormal inputs and results flushed to zero; the lanes must
+// still give what the library gives then (tiny arguments, tiny squares of r).
+TEST (LibraryExpLanes, AreTheLibraryExpWithSubnormalsFlushed)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    auto x = spreadOfEveryDouble();
+    const auto edges = pathEdges();
+    x.insert (x.end(), edges.begin(), edges.end());
+    const unsigned int saved = _mm_getcsr();
+    _mm_setcsr (saved | 0x8040); // flush to zero, denormals are zero
+    const size_t mismatches = mismatchesOf (x);
+    _mm_setcsr (saved);
+    EXPECT_EQ (mismatches, 0u) << "of " << x.size();
+}
+#endif
 
 // The table index is the nearest multiple k of ln2 / 128: it changes halfway between multiples,
 // and at the multiples themselves the reduction cancels nearly all of x, so the fused steps of
@@ -128,6 +163,20 @@ TEST (LibraryExpLanes, AreTheLibraryExpOnTheInstrumentsDecays)
         x.push_back (v);
     EXPECT_GT (x.size(), 3000000u);
     EXPECT_EQ (mismatchesOf (x), 0u) << "of " << x.size();
+}
+
+// Most of the library's fused steps change a result only once in billions of values. These were
+// found by search: each one comes out differently when the polynomial's first pair, the sum with
+// the table's correction, or the final scaling is done without fusing, or when the correction is
+// added at another point of the sum.
+TEST (LibraryExpLanes, AreTheLibraryExpWhereItsFusedStepsShow)
+{
+    if (! kyvsuite::expLanesAvailable())
+        GTEST_SKIP() << "no lanes on this processor or C library";
+
+    const std::vector<double> x { -0x1.d6b344c3af81p+6, -0x1.0d412a723547p+6, -0x1.a07c16554ba7ap+6, -0x1.aff3b91b7d872p-4,
+                                  0x1.09bf26c8da491p-1, -0x1.7158ea37f5809p+2, 0x1.04004e9470cf7p+5, 0x1.2c936bc0ca799p+1 };
+    EXPECT_EQ (mismatchesOf (x), 0u);
 }
 
 // Counts that are not a multiple of four leave a part group, callers work in place, and lanes
