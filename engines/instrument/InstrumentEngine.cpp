@@ -765,12 +765,15 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     // The noise is drawn frame by frame, in voice order within a frame, and low-passed for each
     // drum (frame by frame too, so the drums' filters overlap).
     const float c = (float) kitNoiseCoefficient (p[6], [this] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / sampleRate); });
+    static_assert (drumLaneCount <= noiseRunLimit);
+    noiseRun (noiseState, d.draws, lanes, wideLanes);
+    int draw = 0;
     for (int n = 0; n < count; ++n)
         for (int index = 0; index < numVoices; ++index)
             if (n < framesOf (index))
             {
                 const int j = d.first[index] + n;
-                const float x = noise();
+                const float x = d.draws[draw++];
                 auto& low = voices[index].noiseLow;
                 low += (1.0f - c) * (x - low);
                 d.noise[j] = x;

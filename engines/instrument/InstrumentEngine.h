@@ -221,6 +221,7 @@ private:
         int first[numVoices + 1] {}; // voice i's frames are lanes first[i] .. first[i + 1] - 1
         double age[drumLaneCount] {};
         float noise[drumLaneCount] {}, low[drumLaneCount] {}, out[drumLaneCount] {};
+        float draws[drumLaneCount] {}; // the run's noise draws, in draw order
         int expFirst[numVoices] {}; // voice i's exponentials: a row of its frames per decay
         double exps[drumLaneCount * 4] {};
         double sines[drumLaneCount * 6 + 8] {}; // room for the phase runs' last spill

@@ -716,4 +716,99 @@ void addDrawbarVoice (const DrawbarVoice& voice, const float* weights, const flo
     drawbarVoiceGroups (voice, weights, gainLeft, gainRight, left, right);
 }
 
+namespace
+{
+    template <typename W>
+    [[gnu::always_inline]] constexpr W xorshift (W x) noexcept
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    }
+
+    // Jumps of 32 x j draws for j < 16, as the image of each state bit: the generator is linear
+    // over the bits, so a state's image is the exclusive or of its set bits' images.
+    struct NoiseJumps
+    {
+        uint32_t image[32][16];
+    };
+    constexpr NoiseJumps makeNoiseJumps() noexcept
+    {
+        NoiseJumps jumps {};
+        for (int b = 0; b < 32; ++b)
+        {
+            uint32_t x = 1u << b;
+            for (int j = 0; j < 16; ++j)
+            {
+                jumps.image[b][j] = x;
+                for (int s = 0; s < 32; ++s)
+                    x = xorshift (x);
+            }
+        }
+        return jumps;
+    }
+    constexpr NoiseJumps noiseJumps = makeNoiseJumps();
+
+    typedef uint32_t Words __attribute__ ((vector_size (32)));
+    typedef int32_t SignedWords __attribute__ ((vector_size (32)));
+    typedef float Floats8 __attribute__ ((vector_size (32)));
+
+    // Eight runs of 32 draws side by side: run j's k-th draw at draws[32 j + k].
+    [[gnu::always_inline]] inline void noiseRunGroups (uint32_t& state, float* draws, int count) noexcept
+    {
+        const uint32_t start = state;
+        const int runs = (count + 31) / 32;
+        for (int first = 0; first < runs; first += 8)
+        {
+            Words x {};
+            for (int b = 0; b < 32; ++b)
+            {
+                Words image;
+                __builtin_memcpy (&image, &noiseJumps.image[b][first], sizeof image);
+                x ^= image & (Words {} - ((start >> b) & 1u));
+            }
+            alignas (32) float lanes[32][8];
+            uint32_t last[32][8];
+            for (int k = 0; k < 32; ++k)
+            {
+                x = xorshift (x);
+                __builtin_memcpy (last[k], &x, sizeof x);
+                const Floats8 f = __builtin_convertvector ((SignedWords) (x >> 8), Floats8) * 1.192093e-07f - 1.0f;
+                __builtin_memcpy (lanes[k], &f, sizeof f);
+            }
+            const int done = first * 32, here = std::min (count - done, 256);
+            for (int i = 0; i < here; ++i)
+                draws[done + i] = lanes[i & 31][i >> 5];
+            state = last[(here - 1) & 31][(here - 1) >> 5];
+        }
+    }
+
+#if KYV_SINE_LANES
+    [[gnu::target ("avx2"), gnu::noipa]] void noiseRunGroupsAvx2 (uint32_t& state, float* draws, int count) noexcept
+    {
+        noiseRunGroups (state, draws, count);
+    }
+#endif
+} // namespace
+
+void noiseRun (uint32_t& state, float* draws, int count, bool wide) noexcept
+{
+    if (count <= 32)
+    {
+        // One run: the generator itself.
+        for (int i = 0; i < count; ++i)
+        {
+            state = xorshift (state);
+            draws[i] = (float) (state >> 8) * 1.192093e-07f - 1.0f;
+        }
+        return;
+    }
+#if KYV_SINE_LANES
+    if (wide)
+        return noiseRunGroupsAvx2 (state, draws, count);
+#endif
+    noiseRunGroups (state, draws, count);
+}
+
 } // namespace kyvsuite

@@ -2,6 +2,8 @@
 
 #include "engines/shared/LibrarySineLanes.h"
 
+#include <cstdint>
+
 // Work of several voices at once. Every lane performs the very operations the one-voice code
 // performs, in the same order, so each voice's result is bit for bit the one it would get alone.
 namespace kyvsuite
@@ -121,5 +123,11 @@ struct DrawbarVoice
 };
 void addDrawbarVoice (const DrawbarVoice& voice, const float* weights, const float* gainLeft, const float* gainRight, float* left,
                       float* right, bool wide) noexcept;
+
+// The next count draws (at most noiseRunLimit) of a xorshift generator (13, 17, 5) from state,
+// each uniform in -1 .. 1, in draw order; state ends advanced count times. Runs of 32 draws go
+// side by side, each from its first state (the generator jumped ahead, which is linear in the bits).
+constexpr int noiseRunLimit = 512;
+void noiseRun (uint32_t& state, float* draws, int count, bool wide) noexcept;
 
 } // namespace kyvsuite
