@@ -791,25 +791,52 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
         }
     expLanes (d.exps, d.exps, expCount, expLanesOn);
 
-    int sineCount = 0;
+    // The drums' oscillators as lanes of two phase runs through all the run's frames (those of a
+    // drum past its end are not read): the drums whose steps stay, then the sweeping ones.
+    int fixedCount = 0, sweepCount = 0;
     for (int index = 0; index < numVoices; ++index)
         if (framesOf (index) > 0)
-            sineCount += kitrixPhases (voices[index], p, d.exps + d.expFirst[index], framesOf (index), d.sines + sineCount);
-    doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
+        {
+            const int kind = voices[index].drumKind;
+            int& lanesSoFar = drumSweeps (kind) ? sweepCount : fixedCount;
+            d.slot[index] = lanesSoFar;
+            lanesSoFar += drumSineCount (kind);
+        }
+    for (int index = 0; index < numVoices; ++index)
+        if (framesOf (index) > 0)
+        {
+            const auto& v = voices[index];
+            const bool sweeps = drumSweeps (v.drumKind);
+            std::copy (v.phases, v.phases + drumSineCount (v.drumKind), (sweeps ? d.sweepPhases : d.fixedPhases) + d.slot[index]);
+            kitrixSteps (v, p, d.exps + d.expFirst[index], framesOf (index), count, (sweeps ? d.sweepSteps : d.fixedSteps) + d.slot[index],
+                         sweepCount);
+        }
+    // The lanes past the last stay still.
+    std::fill (d.fixedSteps + fixedCount, d.fixedSteps + fixedCount + 4, 0.0);
+    std::fill (d.sweepSteps + count * sweepCount, d.sweepSteps + count * sweepCount + 4, 0.0);
+    double* const sweepSines = d.sines + count * fixedCount;
+    stepPhaseRows (d.fixedPhases, d.fixedSteps, 0, fixedCount, count, d.sines, wideLanes);
+    stepPhaseRows (d.sweepPhases, d.sweepSteps, sweepCount, sweepCount, count, sweepSines, wideLanes);
+    doubleSineLanes (d.sines, d.sines, count * (fixedCount + sweepCount), doubleSineLanesOn);
 
-    sineCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
         if (framesOf (index) == 0)
             continue;
         const int j = d.first[index];
-        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.low + j, d.sines + sineCount, d.exps + d.expFirst[index], d.out + j);
-        sineCount += drumSineCount (v.drumKind) * framesOf (index);
+        const bool sweeps = drumSweeps (v.drumKind);
+        const double* sines = (sweeps ? sweepSines : d.sines) + d.slot[index];
+        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.low + j, sines, sweeps ? sweepCount : fixedCount, d.exps + d.expFirst[index],
+                d.out + j);
         if (ends[index])
             clearVoice (v);
         else
+        {
+            const double* phases = (sweeps ? d.sweepPhases : d.fixedPhases) + d.slot[index];
+            std::copy (phases, phases + drumSineCount (v.drumKind), v.phases);
             v.age = d.age[d.first[index + 1] - 1] + samplePeriod;
+        }
     }
 
     // The drums sit in the middle: the constant-power gains of position 0.

@@ -187,15 +187,17 @@ private:
     // Drawbel: the nine drawbar gains of a frame (the same through a run).
     void drawbarGainsOfFrame (const float* p, float* gains) noexcept;
     void renderDrawbelRun (float* left, float* right, const float* p, int count) noexcept;
-    // Kitrix: a drum's decay arguments at age t (their count returned); its sine arguments through
-    // frames of a run, its phases advancing (their count returned; exps and expFirst are the
-    // frames' exponentials); its sample before velocity from
-    // the sines at the frame's phases, the exponentials and the frame's noise draw n.
+    // Kitrix: a drum's decay arguments at age t (their count returned); its oscillators' phase
+    // steps through frames of a run (exps, the frames' exponentials of its first decay): one row
+    // for a drum whose steps stay, else a row for each of count frames, stride apart (those past
+    // its frames zero); its sample before velocity from the sines at the frames' phases (a row of
+    // sineStride a frame), the exponentials and the frame's noise draw n.
     static int drumSineCount (int kind) noexcept;
+    static bool drumSweeps (int kind) noexcept { return kind == 0 || kind == 5; }
     int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e) noexcept;
-    int kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, int frames, double* sineArguments) noexcept;
+    void kitrixSteps (const InstrumentVoice& v, const float* p, const double* exps, int frames, int count, double* steps, int stride) noexcept;
     void kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const float* lows,
-                 const double* sines, const double* exps, float* out) noexcept;
+                 const double* sines, int sineStride, const double* exps, float* out) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths
     {
@@ -225,6 +227,12 @@ private:
         int expFirst[numVoices] {}; // voice i's exponentials: a row of its frames per decay
         double exps[drumLaneCount * 4] {};
         double sines[drumLaneCount * 6 + 8] {}; // room for the phase runs' last spill
+        // The oscillators of the run's drums as the lanes of two phase runs, the drums whose steps
+        // stay, then the sweeping ones (a row of steps each frame); each drum's first lane in its run.
+        static constexpr int fixedLanes = numVoices * 6, sweepLanes = numVoices * 2;
+        int slot[numVoices] {};
+        double fixedPhases[fixedLanes + 4] {}, fixedSteps[fixedLanes + 4] {};
+        double sweepPhases[sweepLanes + 4] {}, sweepSteps[OperatorRun::frames * sweepLanes + 4] {};
     };
     DrumLanes drumLanes;
     void renderKitrixRun (float* left, float* right, const float* p, int count) noexcept;

@@ -200,6 +200,21 @@ namespace
             phases[i] = phase[i];
     }
 
+    // Any number of phases, through memory from frame to frame (four groups or more hide the wait
+    // for the store before).
+    [[gnu::always_inline]] inline void phaseRowGroups (double* phases, const double* steps, int stepStride, int count, int frames,
+                                                       double* angles) noexcept
+    {
+        for (int f = 0; f < frames; ++f, angles += count, steps += stepStride)
+            for (int i = 0; i < count; i += 4)
+            {
+                const Doubles phase = loadDoubles (phases + i);
+                store (angles + i, twoPi * phase);
+                const Doubles next = phase + loadDoubles (steps + i);
+                store (phases + i, next - select (next >= 1.0, splat (1.0), Doubles {}));
+            }
+    }
+
     [[gnu::always_inline]] inline void phaseRunGroups (double* phases, const double* steps, int count, int frames, double* angles) noexcept
     {
         if (count == 1)
@@ -271,6 +286,11 @@ namespace
     [[gnu::target ("avx2"), gnu::noipa]] void phaseRunGroupsAvx2 (double* phases, const double* steps, int count, int frames, double* angles) noexcept
     {
         phaseRunGroups (phases, steps, count, frames, angles);
+    }
+    [[gnu::target ("avx2"), gnu::noipa]] void phaseRowGroupsAvx2 (double* phases, const double* steps, int stepStride, int count, int frames,
+                                                              double* angles) noexcept
+    {
+        phaseRowGroups (phases, steps, stepStride, count, frames, angles);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
     [[gnu::target ("avx2"), gnu::noipa]] void quotientGroupsAvx2 (const double* x, double c, double d, double* out, int count) noexcept
@@ -451,6 +471,15 @@ void stepPhaseRun (double* phases, const double* steps, int count, int frames, d
         return phaseRunGroupsAvx2 (phases, steps, count, frames, angles);
 #endif
     phaseRunGroups (phases, steps, count, frames, angles);
+}
+
+void stepPhaseRows (double* phases, const double* steps, int stepStride, int count, int frames, double* angles, bool wide) noexcept
+{
+#if KYV_SINE_LANES
+    if (wide)
+        return phaseRowGroupsAvx2 (phases, steps, stepStride, count, frames, angles);
+#endif
+    phaseRowGroups (phases, steps, stepStride, count, frames, angles);
 }
 
 float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept

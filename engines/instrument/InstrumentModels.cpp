@@ -320,59 +320,59 @@ namespace
     constexpr double hatPartials[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
 }
 
-int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const double* exps, int frames, double* sineArguments) noexcept
+void InstrumentEngine::kitrixSteps (const InstrumentVoice& v, const float* p, const double* exps, int frames, int count, double* steps,
+                                    int stride) noexcept
 {
-    // Frame by frame: the sine arguments at the oscillators' phases, then each phase advances by
-    // its frequency, at most 0.45 x rate. Only the kick's and the tom's frequencies sweep; the
-    // others' steps stay.
+    // Each phase advances by its frequency, at most 0.45 x rate, a cycle of the rate. Only the
+    // kick's and the tom's frequencies sweep; the others' steps stay.
     const double rate = sampleRate;
     const double P = kitPitch (p[5], [] (double st) { return std::pow (2.0, st / 12.0); });
-    auto& steps = drumSteps[&v - voices];
-    if (! (rate == steps.rate))
+    auto& memo = drumSteps[&v - voices];
+    if (! (rate == memo.rate))
     {
-        std::fill (std::begin (steps.frequency), std::end (steps.frequency), NAN);
-        steps.rate = rate;
+        std::fill (std::begin (memo.frequency), std::end (memo.frequency), NAN);
+        memo.rate = rate;
     }
     const auto stepFor = [&] (int k, double frequency) {
-        if (! (frequency == steps.frequency[k]))
+        if (! (frequency == memo.frequency[k]))
         {
-            steps.frequency[k] = frequency;
-            steps.step[k] = std::min (frequency, 0.45 * rate) / rate;
+            memo.frequency[k] = frequency;
+            memo.step[k] = std::min (frequency, 0.45 * rate) / rate;
         }
-        return steps.step[k];
+        return memo.step[k];
     };
 
-    const int sines = drumSineCount (v.drumKind);
-    double* out = sineArguments;
-    const auto readSines = [&] {
-        for (int k = 0; k < sines; ++k)
-            *out++ = twoPi * v.phases[k];
-    };
-    if (v.drumKind == 0 || v.drumKind == 5)
+    if (drumSweeps (v.drumKind))
     {
+        // The limited frequencies of every frame, then their quotients by the rate together (1 x
+        // a frequency is the frequency).
+        const int sines = drumSineCount (v.drumKind);
+        double limited[2 * OperatorRun::frames], quotients[2 * OperatorRun::frames];
         const double tuning = v.drumKind == 0 ? 0.0 : tomTunings[&v - voices] (v.note, [] (double note) { return 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0); });
         for (int j = 0; j < frames; ++j)
         {
-            readSines();
             const double e = exps[j];
             if (v.drumKind == 0)
-                v.phases[0] = wrap (v.phases[0] + stepFor (0, P * (48.0 + 125.0 * e)));
+                limited[j] = std::min (P * (48.0 + 125.0 * e), 0.45 * rate);
             else
             {
                 const double frequency = tuning * P * (1.0 + 0.4 * e);
-                v.phases[0] = wrap (v.phases[0] + stepFor (0, frequency));
-                v.phases[1] = wrap (v.phases[1] + stepFor (1, 1.59 * frequency));
+                limited[j] = std::min (frequency, 0.45 * rate);
+                limited[frames + j] = std::min (1.59 * frequency, 0.45 * rate);
             }
         }
-        return (int) (out - sineArguments);
+        scaledQuotients (limited, 1.0, rate, quotients, sines * frames, wideLanes);
+        for (int k = 0; k < sines; ++k)
+            for (int j = 0; j < count; ++j)
+                steps[j * stride + k] = j < frames ? quotients[k * frames + j] : 0.0;
+        return;
     }
 
-    double step[6] {};
     switch (v.drumKind)
     {
         case 1:
-            step[0] = stepFor (0, 180.0 * P);
-            step[1] = stepFor (1, 330.0 * P);
+            steps[0] = stepFor (0, 180.0 * P);
+            steps[1] = stepFor (1, 330.0 * P);
             break;
         case 2:
         case 3:
@@ -380,32 +380,27 @@ int InstrumentEngine::kitrixPhases (InstrumentVoice& v, const float* p, const do
         {
             const double base = (v.drumKind == 6 ? 1290.0 : 3700.0) * P;
             for (int k = 0; k < 6; ++k)
-                step[k] = stepFor (k, base * hatPartials[k]);
+                steps[k] = stepFor (k, base * hatPartials[k]);
             break;
         }
         case 7:
-            step[0] = stepFor (0, 540.0 * P);
-            step[1] = stepFor (1, 800.0 * P);
-            step[2] = stepFor (2, 1130.0 * P);
+            steps[0] = stepFor (0, 540.0 * P);
+            steps[1] = stepFor (1, 800.0 * P);
+            steps[2] = stepFor (2, 1130.0 * P);
             break;
         default: break; // the clap has no oscillator
     }
-    // Steps below a whole cycle (at most 0.45): a wrapping phase is under 2, and less 1 is less
-    // its floor.
-    stepPhaseRun (v.phases, step, sines, frames, out, wideLanes);
-    return sines * frames;
 }
 
 void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises,
-                               const float* lows, const double* sines, const double* exps, float* out) noexcept
+                               const float* lows, const double* sines, int sineStride, const double* exps, float* out) noexcept
 {
     // Per frame j: sines, the oscillators' sines at the frame's phases; e (k), the exponentials
     // of kitrixDecayArguments' row k; n, the frame's noise draw, and low, the low-passed noise.
     // The sample is scaled by the velocity.
     const float body = p[3], tone = p[6];
     const float velocity = v.velocity;
-    const int sineCount = drumSineCount (v.drumKind);
-    for (int j = 0; j < frames; ++j, sines += sineCount)
+    for (int j = 0; j < frames; ++j, sines += sineStride)
     {
     const double t = ages[j];
     const float n = noises[j];
