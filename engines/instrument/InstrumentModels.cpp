@@ -395,70 +395,64 @@ void InstrumentEngine::kitrixSteps (const InstrumentVoice& v, const float* p, co
 void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises,
                                const float* lows, const double* sines, int sineStride, const double* exps, float* out) noexcept
 {
-    // Per frame j: sines, the oscillators' sines at the frame's phases; e (k), the exponentials
-    // of kitrixDecayArguments' row k; n, the frame's noise draw, and low, the low-passed noise.
-    // The sample is scaled by the velocity.
+    // Per frame j: sine (k, j), oscillator k's sine at the frame's phase; e (k, j), the
+    // exponential of kitrixDecayArguments' row k; n, the frame's noise draw, low, the low-passed
+    // noise, and hp = n - low. The sample is scaled by the velocity. Each drum's formula runs over
+    // all the frames in its own loop (no frame waits for another).
     const float body = p[3], tone = p[6];
-    const float velocity = v.velocity;
-    for (int j = 0; j < frames; ++j, sines += sineStride)
-    {
-    const double t = ages[j];
-    const float n = noises[j];
-    const float noiseLow = lows[j];
-    const auto e = [exps, frames, j] (int k) { return exps[k * frames + j]; };
-    const float hp = n - noiseLow;
-
-    double s = 0.0;
+    const double bodyMix = 0.2 + 0.8 * body;
+    const auto sine = [sines, sineStride] (int k, int j) { return sines[j * sineStride + k]; };
+    const auto e = [exps, frames] (int k, int j) { return exps[k * frames + j]; };
+    const auto hp = [noises, lows] (int j) { return noises[j] - lows[j]; };
+    double s[OperatorRun::frames];
+    const auto each = [&s, frames] (auto sample) {
+        for (int j = 0; j < frames; ++j)
+            s[j] = sample (j);
+    };
     switch (v.drumKind)
     {
         case 0: // kick
-            s = (e (1) * (0.2 + 0.8 * body) * sines[0] + e (2) * n * tone * 0.18) * p[7];
+            each ([&] (int j) { return (e (1, j) * bodyMix * sine (0, j) + e (2, j) * noises[j] * tone * 0.18) * p[7]; });
             break;
         case 1: // snare
-        {
-            const double low = sines[0], high = sines[1];
-            s = ((0.2 * high + body * low) * e (0) + e (1) * (tone + 0.3) * noiseLow) * p[8];
+            each ([&] (int j) { return ((0.2 * sine (1, j) + body * sine (0, j)) * e (0, j) + e (1, j) * (tone + 0.3) * lows[j]) * p[8]; });
             break;
-        }
         case 2:
         case 3:
         case 6: // hi-hats and cymbal: six inharmonic partials and noise
         {
-            double product = 1.0;
-            for (int k = 0; k < 6; ++k)
-                product *= sines[k];
             const double level = v.drumKind == 6 ? p[12] : p[9];
-            s = (2.0 * product + 0.6 * hp) * e (0) * level;
+            each ([&] (int j) {
+                double product = 1.0;
+                for (int k = 0; k < 6; ++k)
+                    product *= sine (k, j);
+                return (2.0 * product + 0.6 * hp (j)) * e (0, j) * level;
+            });
             break;
         }
         case 4: // clap: three bursts 11 and 12 ms apart over a noise tail
-        {
-            double h = e (0);
-            if (t >= 0.011)
-                h += e (1);
-            if (t >= 0.023)
-                h += e (2);
-            s = (0.4 * e (3) + h) * hp * p[10];
+            each ([&] (int j) {
+                const double t = ages[j];
+                double h = e (0, j);
+                h = t >= 0.011 ? h + e (1, j) : h;
+                h = t >= 0.023 ? h + e (2, j) : h;
+                return (0.4 * e (3, j) + h) * hp (j) * p[10];
+            });
             break;
-        }
         case 5: // tom: follows the played note, not the bend
-        {
-            const double lower = sines[0], upper = sines[1];
-            s = e (1) * (0.2 * upper + (0.2 + 0.8 * body) * lower) * p[11];
+            each ([&] (int j) { return e (1, j) * (0.2 * sine (1, j) + bodyMix * sine (0, j)) * p[11]; });
             break;
-        }
         default: // 7 cowbell
-        {
-            const double one = sines[0], two = sines[1], three = sines[2];
-            s = (0.2 * three + two * one) * e (0) * p[12];
+            each ([&] (int j) { return (0.2 * sine (2, j) + sine (1, j) * sine (0, j)) * e (0, j) * p[12]; });
             break;
-        }
     }
 
-    if (t < p[1])
-        s *= t / p[1];
-    out[j] = (float) s * velocity;
-    }
+    // The ages rise through the run: the attack's frames come first.
+    for (int j = 0; j < frames && ages[j] < p[1]; ++j)
+        s[j] *= ages[j] / p[1];
+    const float velocity = v.velocity;
+    for (int j = 0; j < frames; ++j)
+        out[j] = (float) s[j] * velocity;
 }
 
 float InstrumentEngine::lowdrop (InstrumentVoice& v, const float* p, double f) noexcept
