@@ -739,46 +739,58 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     // still sounds).
     const double D = ((double) p[4] + 0.5) * p[2];
     const double end = std::max (15.0 * D, 0.1);
-    int lanes = 0;
+    // The sounding drums in voice order, their frames count lanes apart: their ages through the
+    // run; a drum's frames end with the first past its tail (the ages rise).
+    int sounding[numVoices], drums = 0;
     bool ends[numVoices] {};
     for (int index = 0; index < numVoices; ++index)
     {
-        d.first[index] = lanes;
-        const auto& v = voices[index];
-        if (v.isFree())
+        d.frames[index] = 0;
+        if (voices[index].isFree())
             continue;
-        double t = v.age;
-        for (int n = 0; n < count; ++n)
+        d.first[index] = drums * count;
+        sounding[drums++] = index;
+        double* age = d.age + d.first[index];
+        double t = voices[index].age;
+        for (int n = 0; n < count; ++n, t += samplePeriod)
+            age[n] = t;
+        int frames = count;
+        if (age[count - 1] > end)
         {
-            d.age[lanes++] = t;
-            if (t > end)
-            {
-                ends[index] = true;
-                break;
-            }
-            t += samplePeriod;
+            frames = 1;
+            while (! (age[frames - 1] > end))
+                ++frames;
+            ends[index] = true;
         }
+        d.frames[index] = frames;
     }
-    d.first[numVoices] = lanes;
-    const auto framesOf = [&d] (int index) { return d.first[index + 1] - d.first[index]; };
+    const auto framesOf = [&d] (int index) { return d.frames[index]; };
 
     // The noise is drawn frame by frame, in voice order within a frame, and low-passed for each
     // drum (frame by frame too, so the drums' filters overlap).
     const float c = (float) kitNoiseCoefficient (p[6], [this] (double x) { return std::exp (-twoPi * (900.0 + 10000.0 * x) / sampleRate); });
+    int draws = 0;
+    for (int k = 0; k < drums; ++k)
+        draws += framesOf (sounding[k]);
     static_assert (drumLaneCount <= noiseRunLimit);
-    noiseRun (noiseState, d.draws, lanes, wideLanes);
+    noiseRun (noiseState, d.draws, draws, wideLanes);
+    float lows[numVoices];
+    for (int k = 0; k < drums; ++k)
+        lows[k] = voices[sounding[k]].noiseLow;
     int draw = 0;
     for (int n = 0; n < count; ++n)
-        for (int index = 0; index < numVoices; ++index)
-            if (n < framesOf (index))
+        for (int k = 0; k < drums; ++k)
+            if (n < framesOf (sounding[k]))
             {
-                const int j = d.first[index] + n;
+                const int j = d.first[sounding[k]] + n;
                 const float x = d.draws[draw++];
-                auto& low = voices[index].noiseLow;
+                float& low = lows[k];
                 low += (1.0f - c) * (x - low);
                 d.noise[j] = x;
                 d.low[j] = low;
             }
+    for (int k = 0; k < drums; ++k)
+        voices[sounding[k]].noiseLow = lows[k];
 
     // The decays of every frame at once; then each drum's phases through the run, with the sines
     // read at each frame's phases taken together.
@@ -835,24 +847,23 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
         {
             const double* phases = (sweeps ? d.sweepPhases : d.fixedPhases) + d.slot[index];
             std::copy (phases, phases + drumSineCount (v.drumKind), v.phases);
-            v.age = d.age[d.first[index + 1] - 1] + samplePeriod;
+            v.age = d.age[j + framesOf (index) - 1] + samplePeriod;
         }
     }
 
-    // The drums sit in the middle: the constant-power gains of position 0.
-    const float gainLeft = std::sqrt ((1.0f - 0.0f) * 0.5f), gainRight = std::sqrt ((1.0f + 0.0f) * 0.5f);
-    for (int n = 0; n < count; ++n)
+    // The drums sit in the middle: the constant-power gains of position 0, the same on both sides
+    // (so are the sums). Each frame adds its drums in voice order.
+    const float gain = std::sqrt ((1.0f - 0.0f) * 0.5f);
+    float sums[sharedRun];
+    std::fill (sums, sums + count, 0.0f);
+    for (int k = 0; k < drums; ++k)
     {
-        float outLeft = 0.0f, outRight = 0.0f;
-        for (int index = 0; index < numVoices; ++index)
-            if (n < framesOf (index))
-            {
-                const float s = d.out[d.first[index] + n];
-                outLeft += s * gainLeft;
-                outRight += s * gainRight;
-            }
-        writeFrame (outLeft, outRight, p, left[n], right[n]);
+        const float* out = d.out + d.first[sounding[k]];
+        for (int n = 0; n < framesOf (sounding[k]); ++n)
+            sums[n] += out[n] * gain;
     }
+    for (int n = 0; n < count; ++n)
+        writeFrame (sums[n], sums[n], p, left[n], right[n]);
 }
 
 void InstrumentEngine::renderDrawbelRun (float* left, float* right, const float* p, int count) noexcept

@@ -220,7 +220,7 @@ private:
     static constexpr int drumLaneCount = OperatorRun::frames * numVoices;
     struct DrumLanes
     {
-        int first[numVoices + 1] {}; // voice i's frames are lanes first[i] .. first[i + 1] - 1
+        int first[numVoices] {}, frames[numVoices] {}; // voice i's frames are lanes first[i] .. first[i] + frames[i] - 1
         double age[drumLaneCount] {};
         float noise[drumLaneCount] {}, low[drumLaneCount] {}, out[drumLaneCount] {};
         float draws[drumLaneCount] {}; // the run's noise draws, in draw order
