@@ -826,10 +826,12 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     // The lanes past the last stay still.
     std::fill (d.fixedSteps + fixedCount, d.fixedSteps + fixedCount + 4, 0.0);
     std::fill (d.sweepSteps + count * sweepCount, d.sweepSteps + count * sweepCount + 4, 0.0);
-    double* const sweepSines = d.sines + count * fixedCount;
-    stepPhaseRows (d.fixedPhases, d.fixedSteps, 0, fixedCount, count, d.sines, wideLanes);
-    stepPhaseRows (d.sweepPhases, d.sweepSteps, sweepCount, sweepCount, count, sweepSines, wideLanes);
-    doubleSineLanes (d.sines, d.sines, count * (fixedCount + sweepCount), doubleSineLanesOn);
+    // The sweeps' angles follow the others' and the room their last frame's lanes spill into.
+    double* const sweepSines = d.sines + count * fixedCount + 4;
+    const PhaseRows sets[2] { { d.fixedPhases, d.fixedSteps, 0, fixedCount, d.sines },
+                              { d.sweepPhases, d.sweepSteps, sweepCount, sweepCount, sweepSines } };
+    stepPhaseRows (sets, 2, count, wideLanes);
+    doubleSineLanes (d.sines, d.sines, count * (fixedCount + sweepCount) + 4, doubleSineLanesOn);
 
     for (int index = 0; index < numVoices; ++index)
     {

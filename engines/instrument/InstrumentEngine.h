@@ -226,7 +226,7 @@ private:
         float draws[drumLaneCount] {}; // the run's noise draws, in draw order
         int expFirst[numVoices] {}; // voice i's exponentials: a row of its frames per decay
         double exps[drumLaneCount * 4] {};
-        double sines[drumLaneCount * 6 + 8] {}; // room for the phase runs' last spill
+        double sines[drumLaneCount * 6 + 12] {}; // room for the phase runs' spills
         // The oscillators of the run's drums as the lanes of two phase runs, the drums whose steps
         // stay, then the sweeping ones (a row of steps each frame); each drum's first lane in its run.
         static constexpr int fixedLanes = numVoices * 6, sweepLanes = numVoices * 2;

@@ -202,16 +202,21 @@ namespace
 
     // Any number of phases, through memory from frame to frame (four groups or more hide the wait
     // for the store before).
-    [[gnu::always_inline]] inline void phaseRowGroups (double* phases, const double* steps, int stepStride, int count, int frames,
-                                                       double* angles) noexcept
+    [[gnu::always_inline]] inline void phaseRowGroups (const PhaseRows* sets, int setCount, int frames) noexcept
     {
-        for (int f = 0; f < frames; ++f, angles += count, steps += stepStride)
-            for (int i = 0; i < count; i += 4)
+        for (int f = 0; f < frames; ++f)
+            for (int k = 0; k < setCount; ++k)
             {
-                const Doubles phase = loadDoubles (phases + i);
-                store (angles + i, twoPi * phase);
-                const Doubles next = phase + loadDoubles (steps + i);
-                store (phases + i, next - select (next >= 1.0, splat (1.0), Doubles {}));
+                const PhaseRows& set = sets[k];
+                const double* steps = set.steps + f * set.stepStride;
+                double* angles = set.angles + f * set.count;
+                for (int i = 0; i < set.count; i += 4)
+                {
+                    const Doubles phase = loadDoubles (set.phases + i);
+                    store (angles + i, twoPi * phase);
+                    const Doubles next = phase + loadDoubles (steps + i);
+                    store (set.phases + i, next - select (next >= 1.0, splat (1.0), Doubles {}));
+                }
             }
     }
 
@@ -287,10 +292,9 @@ namespace
     {
         phaseRunGroups (phases, steps, count, frames, angles);
     }
-    [[gnu::target ("avx2"), gnu::noipa]] void phaseRowGroupsAvx2 (double* phases, const double* steps, int stepStride, int count, int frames,
-                                                              double* angles) noexcept
+    [[gnu::target ("avx2"), gnu::noipa]] void phaseRowGroupsAvx2 (const PhaseRows* sets, int setCount, int frames) noexcept
     {
-        phaseRowGroups (phases, steps, stepStride, count, frames, angles);
+        phaseRowGroups (sets, setCount, frames);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void filterGroupsAvx2 (VoiceLanes& l, int count, double k) noexcept { filterGroups (l, count, k); }
     [[gnu::target ("avx2"), gnu::noipa]] void quotientGroupsAvx2 (const double* x, double c, double d, double* out, int count) noexcept
@@ -473,13 +477,13 @@ void stepPhaseRun (double* phases, const double* steps, int count, int frames, d
     phaseRunGroups (phases, steps, count, frames, angles);
 }
 
-void stepPhaseRows (double* phases, const double* steps, int stepStride, int count, int frames, double* angles, bool wide) noexcept
+void stepPhaseRows (const PhaseRows* sets, int setCount, int frames, bool wide) noexcept
 {
 #if KYV_SINE_LANES
     if (wide)
-        return phaseRowGroupsAvx2 (phases, steps, stepStride, count, frames, angles);
+        return phaseRowGroupsAvx2 (sets, setCount, frames);
 #endif
-    phaseRowGroups (phases, steps, stepStride, count, frames, angles);
+    phaseRowGroups (sets, setCount, frames);
 }
 
 float filterOneVoice (double gain, float x, double damping, float& band, float& low) noexcept

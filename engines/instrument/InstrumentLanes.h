@@ -94,11 +94,19 @@ void stepPhases (double* phases, const double* steps, int count, bool wide) noex
 // (count at most 8). Up to 7 angles past the last are overwritten: leave that much room.
 void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept;
 
-// stepPhaseRun for any count of phases: each frame first writes 2 pi x every phase to the next
-// count angles, then steps them by steps + f x stepStride (stepStride 0: the same steps every frame).
-// Phases and each row of steps are read in fours: leave 3 readable values past their last; up to
-// 3 angles past the last are overwritten.
-void stepPhaseRows (double* phases, const double* steps, int stepStride, int count, int frames, double* angles, bool wide) noexcept;
+// Sets of phases through frames frames together, each as stepPhaseRun steps them (any count):
+// each frame first writes 2 pi x every phase to the set's next count angles, then steps them by
+// steps + f x stepStride (stepStride 0: the same steps every frame). Phases and each row of steps
+// are read in fours: leave 3 readable values past their last; up to 3 angles past a set's last
+// are overwritten (after the last frame too, so sets' angles need that room between them).
+struct PhaseRows
+{
+    double* phases;
+    const double* steps;
+    int stepStride, count;
+    double* angles;
+};
+void stepPhaseRows (const PhaseRows* sets, int setCount, int frames, bool wide) noexcept;
 
 // Drawbel's tonewheels through a run of frames: row w holds wheel w's sample at each frame.
 struct WheelRun
