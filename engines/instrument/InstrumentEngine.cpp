@@ -777,18 +777,43 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     float lows[numVoices];
     for (int k = 0; k < drums; ++k)
         lows[k] = voices[sounding[k]].noiseLow;
-    int draw = 0;
-    for (int n = 0; n < count; ++n)
-        for (int k = 0; k < drums; ++k)
-            if (n < framesOf (sounding[k]))
+    // Where no drum ends in the run, frame n's draws are row n, a draw for each drum, and the
+    // filters step a row at a time (the drums read their noise and low values a row apart);
+    // otherwise each drum's values are gathered in its own lanes.
+    bool anyEnds = false;
+    for (int k = 0; k < drums; ++k)
+        anyEnds = anyEnds || ends[sounding[k]];
+    const float pole = 1.0f - c;
+    int noiseStride = 1;
+    if (! anyEnds)
+    {
+        noiseStride = drums;
+        for (int n = 0; n < count; ++n)
+        {
+            const float* x = d.draws + n * drums;
+            float* low = d.low + n * drums;
+            for (int k = 0; k < drums; ++k)
             {
-                const int j = d.first[sounding[k]] + n;
-                const float x = d.draws[draw++];
-                float& low = lows[k];
-                low += (1.0f - c) * (x - low);
-                d.noise[j] = x;
-                d.low[j] = low;
+                lows[k] += pole * (x[k] - lows[k]);
+                low[k] = lows[k];
             }
+        }
+    }
+    else
+    {
+        int draw = 0;
+        for (int n = 0; n < count; ++n)
+            for (int k = 0; k < drums; ++k)
+                if (n < framesOf (sounding[k]))
+                {
+                    const int j = d.first[sounding[k]] + n;
+                    const float x = d.draws[draw++];
+                    float& low = lows[k];
+                    low += pole * (x - low);
+                    d.noise[j] = x;
+                    d.low[j] = low;
+                }
+    }
     for (int k = 0; k < drums; ++k)
         voices[sounding[k]].noiseLow = lows[k];
 
@@ -841,8 +866,9 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
         const int j = d.first[index];
         const bool sweeps = drumSweeps (v.drumKind);
         const double* sines = (sweeps ? sweepSines : d.sines) + d.slot[index];
-        kitrix (v, p, framesOf (index), d.age + j, d.noise + j, d.low + j, sines, sweeps ? sweepCount : fixedCount, d.exps + d.expFirst[index],
-                d.out + j);
+        const int rank = j / count;
+        const DrumNoise noise { anyEnds ? d.noise + j : d.draws + rank, anyEnds ? d.low + j : d.low + rank, noiseStride };
+        kitrix (v, p, framesOf (index), d.age + j, noise, sines, sweeps ? sweepCount : fixedCount, d.exps + d.expFirst[index], d.out + j);
         if (ends[index])
             clearVoice (v);
         else

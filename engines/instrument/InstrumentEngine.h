@@ -196,8 +196,14 @@ private:
     static bool drumSweeps (int kind) noexcept { return kind == 0 || kind == 5; }
     int kitrixDecayArguments (const InstrumentVoice& v, const double* ages, int frames, const float* p, double* e) noexcept;
     void kitrixSteps (const InstrumentVoice& v, const float* p, const double* exps, int frames, int count, double* steps, int stride) noexcept;
-    void kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises, const float* lows,
-                 const double* sines, int sineStride, const double* exps, float* out) noexcept;
+    struct DrumNoise
+    {
+        const float* draws; // frame j's noise draw at draws[j x stride]
+        const float* lows;  // and its low-passed noise
+        int stride;
+    };
+    void kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const DrumNoise& noise, const double* sines,
+                 int sineStride, const double* exps, float* out) noexcept;
     // The sines and exponentials of every voice in a frame, computed together before the voices.
     struct FrameMaths
     {

@@ -392,8 +392,8 @@ void InstrumentEngine::kitrixSteps (const InstrumentVoice& v, const float* p, co
     }
 }
 
-void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const float* noises,
-                               const float* lows, const double* sines, int sineStride, const double* exps, float* out) noexcept
+void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const DrumNoise& noise,
+                               const double* sines, int sineStride, const double* exps, float* out) noexcept
 {
     // Per frame j: sine (k, j), oscillator k's sine at the frame's phase; e (k, j), the
     // exponential of kitrixDecayArguments' row k; n, the frame's noise draw, low, the low-passed
@@ -403,7 +403,12 @@ void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int fra
     const double bodyMix = 0.2 + 0.8 * body;
     const auto sine = [sines, sineStride] (int k, int j) { return sines[j * sineStride + k]; };
     const auto e = [exps, frames] (int k, int j) { return exps[k * frames + j]; };
-    const auto hp = [noises, lows] (int j) { return noises[j] - lows[j]; };
+    const float* const draws = noise.draws;
+    const float* const lows = noise.lows;
+    const int stride = noise.stride;
+    const auto n = [draws, stride] (int j) { return draws[j * stride]; };
+    const auto low = [lows, stride] (int j) { return lows[j * stride]; };
+    const auto hp = [n, low] (int j) { return n (j) - low (j); };
     double s[OperatorRun::frames];
     const auto each = [&s, frames] (auto sample) {
         for (int j = 0; j < frames; ++j)
@@ -412,10 +417,10 @@ void InstrumentEngine::kitrix (const InstrumentVoice& v, const float* p, int fra
     switch (v.drumKind)
     {
         case 0: // kick
-            each ([&] (int j) { return (e (1, j) * bodyMix * sine (0, j) + e (2, j) * noises[j] * tone * 0.18) * p[7]; });
+            each ([&] (int j) { return (e (1, j) * bodyMix * sine (0, j) + e (2, j) * n (j) * tone * 0.18) * p[7]; });
             break;
         case 1: // snare
-            each ([&] (int j) { return ((0.2 * sine (1, j) + body * sine (0, j)) * e (0, j) + e (1, j) * (tone + 0.3) * lows[j]) * p[8]; });
+            each ([&] (int j) { return ((0.2 * sine (1, j) + body * sine (0, j)) * e (0, j) + e (1, j) * (tone + 0.3) * low (j)) * p[8]; });
             break;
         case 2:
         case 3:
