@@ -740,29 +740,38 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     const double D = ((double) p[4] + 0.5) * p[2];
     const double end = std::max (15.0 * D, 0.1);
     // The sounding drums in voice order, their frames count lanes apart: their ages through the
-    // run; a drum's frames end with the first past its tail (the ages rise).
+    // run (all drums stepped together); a drum's frames end with the first past its tail (the
+    // ages rise).
     int sounding[numVoices], drums = 0;
-    bool ends[numVoices] {};
+    double ages[numVoices];
     for (int index = 0; index < numVoices; ++index)
     {
         d.frames[index] = 0;
         if (voices[index].isFree())
             continue;
         d.first[index] = drums * count;
+        ages[drums] = voices[index].age;
         sounding[drums++] = index;
-        double* age = d.age + d.first[index];
-        double t = voices[index].age;
-        for (int n = 0; n < count; ++n, t += samplePeriod)
-            age[n] = t;
+    }
+    for (int n = 0; n < count; ++n)
+        for (int k = 0; k < drums; ++k)
+        {
+            d.age[k * count + n] = ages[k];
+            ages[k] += samplePeriod;
+        }
+    bool ends[numVoices] {};
+    for (int k = 0; k < drums; ++k)
+    {
+        const double* age = d.age + k * count;
         int frames = count;
         if (age[count - 1] > end)
         {
             frames = 1;
             while (! (age[frames - 1] > end))
                 ++frames;
-            ends[index] = true;
+            ends[sounding[k]] = true;
         }
-        d.frames[index] = frames;
+        d.frames[sounding[k]] = frames;
     }
     const auto framesOf = [&d] (int index) { return d.frames[index]; };
 
