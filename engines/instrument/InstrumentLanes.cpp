@@ -200,23 +200,63 @@ namespace
             phases[i] = phase[i];
     }
 
-    // Any number of phases, through memory from frame to frame (four groups or more hide the wait
-    // for the store before).
-    [[gnu::always_inline]] inline void phaseRowGroups (const PhaseRows* sets, int setCount, int frames) noexcept
+    // A set of up to 4 x G phases held in registers through the frames, its groups' steps apart.
+    template <int G>
+    [[gnu::always_inline]] inline void phaseRowsHeld (const PhaseRows& set, int frames) noexcept
+    {
+        Doubles phase[G], step[G];
+        for (int g = 0; g < G; ++g)
+        {
+            phase[g] = loadDoubles (set.phases + 4 * g);
+            step[g] = loadDoubles (set.steps + 4 * g);
+        }
+        for (int f = 0; f < frames; ++f)
+        {
+            double* angles = set.angles + f * set.count;
+            const double* steps = set.steps + f * set.stepStride;
+            for (int g = 0; g < G; ++g)
+            {
+                store (angles + 4 * g, twoPi * phase[g]);
+                const Doubles next = phase[g] + (set.stepStride == 0 ? step[g] : loadDoubles (steps + 4 * g));
+                phase[g] = next - select (next >= 1.0, splat (1.0), Doubles {});
+            }
+        }
+        for (int g = 0; g < G; ++g)
+            store (set.phases + 4 * g, phase[g]);
+    }
+
+    // Larger sets through memory from frame to frame.
+    [[gnu::always_inline]] inline void phaseRowsInMemory (const PhaseRows& set, int frames) noexcept
     {
         for (int f = 0; f < frames; ++f)
-            for (int k = 0; k < setCount; ++k)
+        {
+            const double* steps = set.steps + f * set.stepStride;
+            double* angles = set.angles + f * set.count;
+            for (int i = 0; i < set.count; i += 4)
             {
-                const PhaseRows& set = sets[k];
-                const double* steps = set.steps + f * set.stepStride;
-                double* angles = set.angles + f * set.count;
-                for (int i = 0; i < set.count; i += 4)
-                {
-                    const Doubles phase = loadDoubles (set.phases + i);
-                    store (angles + i, twoPi * phase);
-                    const Doubles next = phase + loadDoubles (steps + i);
-                    store (set.phases + i, next - select (next >= 1.0, splat (1.0), Doubles {}));
-                }
+                const Doubles phase = loadDoubles (set.phases + i);
+                store (angles + i, twoPi * phase);
+                const Doubles next = phase + loadDoubles (steps + i);
+                store (set.phases + i, next - select (next >= 1.0, splat (1.0), Doubles {}));
+            }
+        }
+    }
+
+    [[gnu::always_inline]] inline void phaseRowGroups (const PhaseRows* sets, int setCount, int frames) noexcept
+    {
+        for (int k = 0; k < setCount; ++k)
+            switch ((sets[k].count + 3) / 4)
+            {
+                case 0: break;
+                case 1: phaseRowsHeld<1> (sets[k], frames); break;
+                case 2: phaseRowsHeld<2> (sets[k], frames); break;
+                case 3: phaseRowsHeld<3> (sets[k], frames); break;
+                case 4: phaseRowsHeld<4> (sets[k], frames); break;
+                case 5: phaseRowsHeld<5> (sets[k], frames); break;
+                case 6: phaseRowsHeld<6> (sets[k], frames); break;
+                case 7: phaseRowsHeld<7> (sets[k], frames); break;
+                case 8: phaseRowsHeld<8> (sets[k], frames); break;
+                default: phaseRowsInMemory (sets[k], frames); break;
             }
     }
 
