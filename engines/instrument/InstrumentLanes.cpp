@@ -317,90 +317,166 @@ namespace
 
 #if KYV_SINE_LANES
 
-    [[gnu::target ("avx2,fma")]] inline __m128 angle (const double* phase) noexcept
+    // The lane sine (sine4) over eight floats: the same operations per lane, with the float and
+    // integer steps on all eight at once and the double-precision polynomials on each half.
+    [[gnu::target ("avx2,fma")]] inline __m256 sine8 (__m256 y, int& slow) noexcept
     {
-        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
+        const __m256i top = _mm256_and_si256 (_mm256_srli_epi32 (_mm256_castps_si256 (y), 20), _mm256_set1_epi32 (0x7ff));
+        slow = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (top, _mm256_set1_epi32 (0x42e))));
+        const __m256 tiny = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (0x398), top));
+
+        const __m256d x[2] = { _mm256_cvtps_pd (_mm256_castps256_ps128 (y)), _mm256_cvtps_pd (_mm256_extractf128_ps (y, 1)) };
+        const __m128i truncated[2] = { _mm256_cvttpd_epi32 (_mm256_mul_pd (x[0], _mm256_set1_pd (0x1.45F306DC9C883p+23))),
+                                       _mm256_cvttpd_epi32 (_mm256_mul_pd (x[1], _mm256_set1_pd (0x1.45F306DC9C883p+23))) };
+        const __m256i n = _mm256_srai_epi32 (_mm256_add_epi32 (_mm256_set_m128i (truncated[1], truncated[0]), _mm256_set1_epi32 (0x800000)), 24);
+        // n & 1 in each lane's sign bit; widened to 64 bits, it is the sign bit of the double lane.
+        const __m256i oddBits = _mm256_slli_epi32 (n, 31);
+        __m128 magnitude[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m128i nHalf = h == 0 ? _mm256_castsi256_si128 (n) : _mm256_extracti128_si256 (n, 1);
+            const __m128i oddHalf = h == 0 ? _mm256_castsi256_si128 (oddBits) : _mm256_extracti128_si256 (oddBits, 1);
+            const __m256d reduced = _mm256_fnmadd_pd (_mm256_cvtepi32_pd (nHalf), _mm256_set1_pd (0x1.921FB54442D18p0), x[h]);
+            const __m256d x2 = _mm256_mul_pd (reduced, reduced);
+
+            const __m256d s23 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.994eb3774cf24p-13), _mm256_set1_pd (0x1.1107605230bc4p-7));
+            const __m256d x3 = _mm256_mul_pd (x2, reduced);
+            const __m256d x7 = _mm256_mul_pd (x2, x3);
+            const __m256d s1 = _mm256_fmadd_pd (x3, _mm256_set1_pd (-0x1.555545995a603p-3), reduced);
+            const __m256d sine = _mm256_fmadd_pd (s23, x7, s1);
+
+            const __m256d x4 = _mm256_mul_pd (x2, x2);
+            const __m256d c01 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.ffffffd0c621cp-2), _mm256_set1_pd (1.0));
+            const __m256d c34 = _mm256_fmadd_pd (x2, _mm256_set1_pd (0x1.99343027bf8c3p-16), _mm256_set1_pd (-0x1.6c087e89a359dp-10));
+            const __m256d x6 = _mm256_mul_pd (x4, x2);
+            const __m256d c012 = _mm256_fmadd_pd (x4, _mm256_set1_pd (0x1.55553e1068f19p-5), c01);
+            const __m256d cosine = _mm256_fmadd_pd (c34, x6, c012);
+
+            const __m256d odd = _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (oddHalf));
+            magnitude[h] = _mm256_cvtpd_ps (_mm256_blendv_pd (sine, cosine, odd));
+        }
+        const __m256 sign = _mm256_castsi256_ps (_mm256_and_si256 (_mm256_slli_epi32 (n, 30), _mm256_set1_epi32 (INT32_MIN)));
+        return _mm256_blendv_ps (_mm256_xor_ps (_mm256_set_m128 (magnitude[1], magnitude[0]), sign), y, tiny);
     }
 
-    // G groups of four voices side by side over the frames of a run, two sub-steps a frame. Only
+    // Four or eight voices in a vector, for the operators below.
+    struct FourVoices
+    {
+        using V = __m128;
+        static constexpr int width = 4;
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V load (const float* p) noexcept { return _mm_loadu_ps (p); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static void store (float* p, V x) noexcept { _mm_storeu_ps (p, x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V splat (float x) noexcept { return _mm_set1_ps (x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V sine (V x) noexcept { return sine4Exact (x); }
+    };
+    struct EightVoices
+    {
+        using V = __m256;
+        static constexpr int width = 8;
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V splat (float x) noexcept { return _mm256_set1_ps (x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V sine (V y) noexcept
+        {
+            int slow = 0;
+            __m256 s = sine8 (y, slow);
+            if (slow != 0)
+            {
+                alignas (32) float in[8], out[8];
+                _mm256_store_ps (in, y);
+                _mm256_store_ps (out, s);
+                for (int k = 0; k < 8; ++k)
+                    if ((slow >> k) & 1)
+                        out[k] = std::sin (in[k]);
+                s = _mm256_load_ps (out);
+            }
+            return s;
+        }
+    };
+
+    // G vectors of voices side by side over the frames of a run, two sub-steps a frame. Only
     // the first operator of a sub-step waits for the sub-step before (its feedback); the others
     // wait only for the operator above them in the same sub-step. So the sub-steps run as a
     // wavefront: each turn takes the feedback sine of one sub-step and the next operator down of
-    // each of the three before it, four independent sines per group that overlap in the processor.
+    // each of the three before it, four independent sines per vector that overlap in the processor.
     // Frame f's indices are at index + f x stride; its output goes to out + f x stride.
-    template <int G>
+    template <typename Voices, int G>
     [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, const float* const index[3], float* out, int frames, int stride,
                                                         float feedbackAmount, float algorithm) noexcept
     {
+        using V = typename Voices::V;
+        constexpr int width = Voices::width, lanes = G * width;
         constexpr int maxSteps = 2 * OperatorRun::frames;
         const int steps = 2 * frames;
-        const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
+        const V amount = Voices::splat (feedbackAmount), blend = Voices::splat (algorithm);
         // A step is at most 0.4 of a cycle, so a wrapping phase is under 2, and less 1 is less its
         // floor. Each sub-step steps every group's phases, so the chains of steps overlap.
-        __m128 angles[maxSteps][4][G];
+        alignas (32) float angles[maxSteps][4][lanes];
         for (int s = 0; s < steps; ++s)
             for (int k = 0; k < 4; ++k)
-                for (int g = 0; g < G; ++g)
+                for (int g = 0; g < lanes; g += 4)
                 {
-                    double* phases = l.phase[k] + 4 * g;
-                    angles[s][k][g] = angle (phases);
-                    const __m256d next = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                    double* phases = l.phase[k] + g;
+                    const __m256d phase = _mm256_loadu_pd (phases);
+                    _mm_store_ps (angles[s][k] + g, _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), phase)));
+                    const __m256d next = _mm256_add_pd (phase, _mm256_loadu_pd (l.step[k] + g));
                     const __m256d whole = _mm256_and_pd (_mm256_cmp_pd (next, _mm256_set1_pd (1.0), _CMP_GE_OQ), _mm256_set1_pd (1.0));
                     _mm256_storeu_pd (phases, _mm256_sub_pd (next, whole));
                 }
 
-        const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (s / 2) * stride + 4 * g); };
-        __m128 feedback[G];
+        const auto angle = [&] (int s, int k, int g) __attribute__ ((target ("avx2,fma"))) { return Voices::load (angles[s][k] + width * g); };
+        const auto indices = [&] (int which, int s, int g) __attribute__ ((target ("avx2,fma"))) { return Voices::load (index[which] + (s / 2) * stride + width * g); };
+        V feedback[G];
         for (int g = 0; g < G; ++g)
-            feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
-        __m128 op4[maxSteps][G], op3[maxSteps][G], op2[maxSteps][G], chain[maxSteps][G];
+            feedback[g] = Voices::load (l.feedback + width * g);
+        V op4[maxSteps][G], op3[maxSteps][G], op2[maxSteps][G], chain[maxSteps][G];
         for (int turn = 0; turn < steps + 3; ++turn)
         {
             if (turn < steps)
                 for (int g = 0; g < G; ++g)
-                    op4[turn][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[turn][3][g], _mm_mul_ps (feedback[g], amount)));
+                    op4[turn][g] = feedback[g] = Voices::sine (angle (turn, 3, g) + feedback[g] * amount);
             if (const int s = turn - 1; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
-                    op3[s][g] = sine4Exact (_mm_add_ps (angles[s][2][g], _mm_mul_ps (op4[s][g], indices (2, s, g))));
+                    op3[s][g] = Voices::sine (angle (s, 2, g) + op4[s][g] * indices (2, s, g));
             if (const int s = turn - 2; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
-                    op2[s][g] = sine4Exact (_mm_add_ps (angles[s][1][g], _mm_mul_ps (op3[s][g], indices (1, s, g))));
+                    op2[s][g] = Voices::sine (angle (s, 1, g) + op3[s][g] * indices (1, s, g));
             if (const int s = turn - 3; s >= 0)
                 for (int g = 0; g < G; ++g)
-                    chain[s][g] = sine4Exact (_mm_add_ps (angles[s][0][g], _mm_mul_ps (op2[s][g], indices (0, s, g))));
+                    chain[s][g] = Voices::sine (angle (s, 0, g) + op2[s][g] * indices (0, s, g));
         }
 
         for (int s = 0; s < steps; s += 2)
             for (int g = 0; g < G; ++g)
             {
-                __m128 sum = _mm_setzero_ps();
+                V sum = Voices::splat (0.0f);
                 for (int half = s; half < s + 2; ++half)
                 {
-                    __m128 o = chain[half][g];
+                    V o = chain[half][g];
                     if (algorithm != 0.0f)
                     {
-                        const __m128 index2 = indices (0, half, g);
-                        const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
-                        const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
-                        o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
+                        const V pair = Voices::sine (angle (half, 0, g) + Voices::sine (angle (half, 1, g)) * indices (0, half, g));
+                        const V parallel = (pair + op3[half][g]) / Voices::splat (2.0f);
+                        o = chain[half][g] + (parallel - chain[half][g]) * blend;
                     }
-                    sum = _mm_add_ps (sum, o);
+                    sum = sum + o;
                 }
-                _mm_storeu_ps (out + (s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
+                Voices::store (out + (s / 2) * stride + width * g, sum * Voices::splat (0.5f));
             }
         for (int g = 0; g < G; ++g)
-            _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
+            Voices::store (l.feedback + width * g, feedback[g]);
     }
 
+    // Eight voices to a vector where the groups of four pair up; a lone group stays four wide.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void runOperatorLanesAvx2 (OperatorLanes& l, const float* const index[3], float* out, int count,
                                                                        int frames, int stride, float feedbackAmount, float algorithm) noexcept
     {
         switch ((count + 3) / 4)
         {
-            case 1: runOperatorGroups<1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
-            case 2: runOperatorGroups<2> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
-            case 3: runOperatorGroups<3> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
-            default: runOperatorGroups<4> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 1: runOperatorGroups<FourVoices, 1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 2: runOperatorGroups<EightVoices, 1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 3: runOperatorGroups<FourVoices, 3> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            default: runOperatorGroups<EightVoices, 2> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
         }
     }
 #endif
