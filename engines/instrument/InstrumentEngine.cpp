@@ -653,51 +653,45 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
 {
     const auto steps = envelopeSteps (p);
     // Operix over a run of frames: lane i is voice i. The voices' envelopes and ages go first,
-    // frame by frame (they do not depend on the sound); then the modulation envelopes of every
-    // frame at once, the operators of every frame, and the sums frame by frame in voice order.
+    // voice by voice (they do not depend on the sound, nor on one another); then the modulation
+    // envelopes of every frame at once, the operators of every frame, and the sums frame by frame
+    // in voice order. A voice sounds from the run's first frame (none starts within a run) until
+    // its envelope ends it.
     auto& run = operatorRun;
     auto& lanes = operatorLanes;
     int laneCount = 0;
-    bool startedInRun[numVoices] {};
+    // Voice i's ages, then its modulation envelopes, are e[i x count + n].
     double* e = frameMaths.runExps;
-    for (int n = 0; n < count; ++n)
-        for (int index = 0; index < numVoices; ++index)
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        int n = 0;
+        for (; n < count && ! v.isFree(); ++n)
         {
-            auto& v = voices[index];
-            run.sounding[n][index] = false;
-            if (v.isFree())
-                continue;
             v.pitch = v.note;
-            const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
             if (! advanceEnvelopeInline (v, p, steps))
-                continue;
-            if (! startedInRun[index])
+                break;
+            if (n == 0)
             {
-                startedInRun[index] = true;
-                loadOperatorLane (index, v, p, f, index);
-                laneCount = std::max (laneCount, index + 1);
+                loadOperatorLane (index, v, p, voiceFrequencyInline (index, v.pitch + pitchBend), index);
+                laneCount = index + 1;
             }
-            run.sounding[n][index] = true;
-            e[n * numVoices + index] = v.age;
+            e[index * count + n] = v.age;
             run.amplitude[n][index] = v.level * v.velocity;
             v.age += samplePeriod;
         }
+        run.frames[index] = n;
+    }
 
     // The modulation envelopes exp (-age / time), every frame's at once.
-    for (int n = 0; n < count; ++n)
-        for (int index = 0; index < laneCount; ++index)
-            if (! run.sounding[n][index])
-                e[n * numVoices + index] = 0.0;
-    for (int n = 0; n < count; ++n)
-    {
-        double* row = e + n * numVoices;
-        scaledQuotients (row, -1.0, p[14], row, laneCount, wideLanes);
-        expLanes (row, row, laneCount, expLanesOn);
-    }
-    for (int n = 0; n < count; ++n)
-        for (int index = 0; index < laneCount; ++index)
+    for (int index = 0; index < laneCount; ++index)
+        std::fill (e + index * count + run.frames[index], e + (index + 1) * count, 0.0);
+    scaledQuotients (e, -1.0, p[14], e, laneCount * count, wideLanes);
+    expLanes (e, e, laneCount * count, expLanesOn);
+    for (int index = 0; index < laneCount; ++index)
+        for (int n = 0; n < count; ++n)
         {
-            const float m = (float) (p[15] + (1.0 - p[15]) * e[n * numVoices + index]);
+            const float m = (float) (p[15] + (1.0 - p[15]) * e[index * count + n]);
             run.lanes.index2[n][index] = p[9] * m;
             run.lanes.index3[n][index] = p[10] * m;
             run.lanes.index4[n][index] = p[11] * m;
@@ -707,7 +701,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
 
     // A voice that ended within the run has been cleared; the others keep their lane's state.
     for (int index = 0; index < laneCount; ++index)
-        if (startedInRun[index] && ! voices[index].isFree())
+        if (run.frames[index] > 0 && ! voices[index].isFree())
         {
             auto& v = voices[index];
             for (int k = 0; k < 4; ++k)
@@ -721,7 +715,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
     {
         float outLeft = 0.0f, outRight = 0.0f;
         for (int index = 0; index < laneCount; ++index)
-            if (run.sounding[n][index])
+            if (n < run.frames[index])
             {
                 const float s = run.lanes.out[n][index] * run.amplitude[n][index];
                 outLeft += s * gainLeft;
