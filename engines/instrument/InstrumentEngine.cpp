@@ -662,26 +662,35 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
     int laneCount = 0;
     // Voice i's ages, then its modulation envelopes, are e[i x count + n].
     double* e = frameMaths.runExps;
+    int sounding[numVoices], soundingCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
-        int n = 0;
-        for (; n < count && ! v.isFree(); ++n)
+        run.frames[index] = 0;
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        // The lane loads before the envelope may end the voice (a lane whose voice ends at once is
+        // computed and not read).
+        loadOperatorLane (index, v, p, voiceFrequencyInline (index, v.pitch + pitchBend), index);
+        sounding[soundingCount++] = index;
+    }
+    // Frame by frame, so that the voices' envelopes overlap in the processor.
+    for (int n = 0; n < count; ++n)
+        for (int k = 0; k < soundingCount; ++k)
         {
-            v.pitch = v.note;
-            if (! advanceEnvelopeInline (v, p, steps))
-                break;
-            if (n == 0)
-            {
-                loadOperatorLane (index, v, p, voiceFrequencyInline (index, v.pitch + pitchBend), index);
-                laneCount = index + 1;
-            }
+            const int index = sounding[k];
+            auto& v = voices[index];
+            if (run.frames[index] < n || ! advanceEnvelopeInline (v, p, steps))
+                continue;
             e[index * count + n] = v.age;
             run.amplitude[n][index] = v.level * v.velocity;
             v.age += samplePeriod;
+            run.frames[index] = n + 1;
         }
-        run.frames[index] = n;
-    }
+    for (int k = 0; k < soundingCount; ++k)
+        if (run.frames[sounding[k]] > 0)
+            laneCount = sounding[k] + 1;
 
     // The modulation envelopes exp (-age / time), every frame's at once.
     for (int index = 0; index < laneCount; ++index)
