@@ -652,11 +652,11 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
 void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept
 {
     const auto steps = envelopeSteps (p);
-    // Operix over a run of frames: lane i is voice i. The voices' envelopes and ages go first,
-    // voice by voice (they do not depend on the sound, nor on one another); then the modulation
-    // envelopes of every frame at once, the operators of every frame, and the sums frame by frame
-    // in voice order. A voice sounds from the run's first frame (none starts within a run) until
-    // its envelope ends it.
+    // Operix over a run of frames: lane i is voice i. The sounding voices' lanes load first, then
+    // their envelopes and ages go frame by frame (they do not depend on the sound); then the
+    // modulation envelopes of the whole run at once, the operators of every frame, and the sums
+    // frame by frame in voice order. A voice sounds from the run's first frame (none starts within
+    // a run) until its envelope ends it.
     auto& run = operatorRun;
     auto& lanes = operatorLanes;
     int laneCount = 0;
