@@ -317,48 +317,6 @@ namespace
 
 #if KYV_SINE_LANES
 
-    // The lane sine (sine4) over eight floats: the same operations per lane, with the float and
-    // integer steps on all eight at once and the double-precision polynomials on each half.
-    [[gnu::target ("avx2,fma")]] inline __m256 sine8 (__m256 y, int& slow) noexcept
-    {
-        const __m256i top = _mm256_and_si256 (_mm256_srli_epi32 (_mm256_castps_si256 (y), 20), _mm256_set1_epi32 (0x7ff));
-        slow = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (top, _mm256_set1_epi32 (0x42e))));
-        const __m256 tiny = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (0x398), top));
-
-        const __m256d x[2] = { _mm256_cvtps_pd (_mm256_castps256_ps128 (y)), _mm256_cvtps_pd (_mm256_extractf128_ps (y, 1)) };
-        const __m128i truncated[2] = { _mm256_cvttpd_epi32 (_mm256_mul_pd (x[0], _mm256_set1_pd (0x1.45F306DC9C883p+23))),
-                                       _mm256_cvttpd_epi32 (_mm256_mul_pd (x[1], _mm256_set1_pd (0x1.45F306DC9C883p+23))) };
-        const __m256i n = _mm256_srai_epi32 (_mm256_add_epi32 (_mm256_set_m128i (truncated[1], truncated[0]), _mm256_set1_epi32 (0x800000)), 24);
-        // n & 1 in each lane's sign bit; widened to 64 bits, it is the sign bit of the double lane.
-        const __m256i oddBits = _mm256_slli_epi32 (n, 31);
-        __m128 magnitude[2];
-        for (int h = 0; h < 2; ++h)
-        {
-            const __m128i nHalf = h == 0 ? _mm256_castsi256_si128 (n) : _mm256_extracti128_si256 (n, 1);
-            const __m128i oddHalf = h == 0 ? _mm256_castsi256_si128 (oddBits) : _mm256_extracti128_si256 (oddBits, 1);
-            const __m256d reduced = _mm256_fnmadd_pd (_mm256_cvtepi32_pd (nHalf), _mm256_set1_pd (0x1.921FB54442D18p0), x[h]);
-            const __m256d x2 = _mm256_mul_pd (reduced, reduced);
-
-            const __m256d s23 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.994eb3774cf24p-13), _mm256_set1_pd (0x1.1107605230bc4p-7));
-            const __m256d x3 = _mm256_mul_pd (x2, reduced);
-            const __m256d x7 = _mm256_mul_pd (x2, x3);
-            const __m256d s1 = _mm256_fmadd_pd (x3, _mm256_set1_pd (-0x1.555545995a603p-3), reduced);
-            const __m256d sine = _mm256_fmadd_pd (s23, x7, s1);
-
-            const __m256d x4 = _mm256_mul_pd (x2, x2);
-            const __m256d c01 = _mm256_fmadd_pd (x2, _mm256_set1_pd (-0x1.ffffffd0c621cp-2), _mm256_set1_pd (1.0));
-            const __m256d c34 = _mm256_fmadd_pd (x2, _mm256_set1_pd (0x1.99343027bf8c3p-16), _mm256_set1_pd (-0x1.6c087e89a359dp-10));
-            const __m256d x6 = _mm256_mul_pd (x4, x2);
-            const __m256d c012 = _mm256_fmadd_pd (x4, _mm256_set1_pd (0x1.55553e1068f19p-5), c01);
-            const __m256d cosine = _mm256_fmadd_pd (c34, x6, c012);
-
-            const __m256d odd = _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (oddHalf));
-            magnitude[h] = _mm256_cvtpd_ps (_mm256_blendv_pd (sine, cosine, odd));
-        }
-        const __m256 sign = _mm256_castsi256_ps (_mm256_and_si256 (_mm256_slli_epi32 (n, 30), _mm256_set1_epi32 (INT32_MIN)));
-        return _mm256_blendv_ps (_mm256_xor_ps (_mm256_set_m128 (magnitude[1], magnitude[0]), sign), y, tiny);
-    }
-
     // Four or eight voices in a vector, for the operators below.
     struct FourVoices
     {
@@ -376,22 +334,7 @@ namespace
         [[gnu::target ("avx2,fma"), gnu::always_inline]] static V load (const float* p) noexcept { return _mm256_loadu_ps (p); }
         [[gnu::target ("avx2,fma"), gnu::always_inline]] static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x); }
         [[gnu::target ("avx2,fma"), gnu::always_inline]] static V splat (float x) noexcept { return _mm256_set1_ps (x); }
-        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V sine (V y) noexcept
-        {
-            int slow = 0;
-            __m256 s = sine8 (y, slow);
-            if (slow != 0)
-            {
-                alignas (32) float in[8], out[8];
-                _mm256_store_ps (in, y);
-                _mm256_store_ps (out, s);
-                for (int k = 0; k < 8; ++k)
-                    if ((slow >> k) & 1)
-                        out[k] = std::sin (in[k]);
-                s = _mm256_load_ps (out);
-            }
-            return s;
-        }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V sine (V x) noexcept { return sine8Exact (x); }
     };
 
     // G vectors of voices side by side over the frames of a run, two sub-steps a frame. Only
