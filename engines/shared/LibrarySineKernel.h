@@ -24,7 +24,7 @@ namespace
     // The library's two polynomials at the reduced argument, in double precision with its
     // constants and fused operations: the sine's where the quadrant is even, the cosine's where it
     // is odd (odd: the quadrant's low bit in each lane's sign bit), rounded to float.
-    [[gnu::target ("avx2,fma")]] inline __m128 sinePolynomials (__m256d reduced, __m256d odd) noexcept
+    [[gnu::target ("avx2,fma"), gnu::always_inline]] inline __m128 sinePolynomials (__m256d reduced, __m256d odd) noexcept
     {
         const __m256d x2 = _mm256_mul_pd (reduced, reduced);
 
