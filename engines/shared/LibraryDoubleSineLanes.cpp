@@ -15,21 +15,33 @@ namespace kyvsuite
 namespace
 {
 #if KYV_DOUBLE_SINE_LANES
-    // Kept out of interprocedural analysis, like the single-precision lanes' entry point.
-    [[gnu::target ("avx2,fma"), gnu::noipa]] void doubleSineLanesAvx2 (const double* x, double* out, int count) noexcept
+    // The loop over groups of four, a part group padded with zeros (which every kernel takes).
+    template <typename Kernel>
+    [[gnu::target ("avx2,fma")]] inline void groupsOfFour (const double* x, double* out, int count, Kernel kernel) noexcept
     {
         int i = 0;
         for (; i + 4 <= count; i += 4)
-            _mm256_storeu_pd (out + i, doubleSine4Exact (_mm256_loadu_pd (x + i)));
+            _mm256_storeu_pd (out + i, kernel (_mm256_loadu_pd (x + i)));
         if (i < count)
         {
             alignas (32) double in[4] {}, result[4];
             for (int k = 0; i + k < count; ++k)
                 in[k] = x[i + k];
-            _mm256_store_pd (result, doubleSine4Exact (_mm256_load_pd (in)));
+            _mm256_store_pd (result, kernel (_mm256_load_pd (in)));
             for (int k = 0; i + k < count; ++k)
                 out[i + k] = result[k];
         }
+    }
+
+    // Kept out of interprocedural analysis, like the single-precision lanes' entry point.
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void doubleSineLanesAvx2 (const double* x, double* out, int count) noexcept
+    {
+        groupsOfFour (x, out, count, [] (__m256d v) [[gnu::always_inline]] { return doubleSine4Exact (v); });
+    }
+
+    [[gnu::target ("avx2,fma"), gnu::noipa]] void doubleSineOfTurnsLanesAvx2 (const double* x, double* out, int count) noexcept
+    {
+        groupsOfFour (x, out, count, [] (__m256d v) [[gnu::always_inline]] { return doubleSineOfTurns4 (v); });
     }
 
     // The library switches to round-to-nearest for its sine when another mode is set; the lanes
@@ -47,14 +59,31 @@ bool doubleSineLanesAvailable() noexcept
 #endif
 }
 
+namespace
+{
+    void librarySines (const double* x, double* out, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = std::sin (x[i]);
+    }
+} // namespace
+
 void doubleSineLanes (const double* x, double* out, int count, [[maybe_unused]] bool available) noexcept
 {
 #if KYV_DOUBLE_SINE_LANES
     if (available && roundsToNearest())
         return doubleSineLanesAvx2 (x, out, count);
 #endif
-    for (int i = 0; i < count; ++i)
-        out[i] = std::sin (x[i]);
+    librarySines (x, out, count);
+}
+
+void doubleSineOfTurnsLanes (const double* x, double* out, int count, [[maybe_unused]] bool available) noexcept
+{
+#if KYV_DOUBLE_SINE_LANES
+    if (available && roundsToNearest())
+        return doubleSineOfTurnsLanesAvx2 (x, out, count);
+#endif
+    librarySines (x, out, count);
 }
 
 } // namespace kyvsuite
