@@ -4,6 +4,7 @@
 // that inlines it into its own AVX2 and FMA functions. Include it only from files compiled with
 // -ffp-contract=off: the library's routine fuses some products with sums and not others, every
 // fused multiply-add below stands where it has one, and no other product may be fused.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -270,15 +271,19 @@ namespace
         const __m256d c = _mm256_blendv_pd (_mm256_fmadd_pd (r, dx, c2), c2, odd);
 
         // The row of each lane (the cosine form's rows follow the sine form's), turned into one
-        // vector per column.
-        const __m256i rowIndex = _mm256_add_epi64 (_mm256_and_si256 (_mm256_castpd_si256 (u), _mm256_set1_epi64x (0xffffffff)),
-                                                   _mm256_and_si256 (_mm256_castpd_si256 (odd), _mm256_set1_epi64x (110)));
+        // vector per column. u's bits are big's plus the row number, so 32 times them (a row is 32
+        // bytes) is the row's byte offset plus a constant that the base address takes off (all
+        // modulo 2^64).
+        const __m256i rowOffset = _mm256_add_epi64 (_mm256_slli_epi64 (_mm256_castpd_si256 (u), 5),
+                                                    _mm256_and_si256 (_mm256_castpd_si256 (odd), _mm256_set1_epi64x (110 * 32)));
+        const uintptr_t rowBase = reinterpret_cast<uintptr_t> (doublesine::rows.row) - (std::bit_cast<uint64_t> (0x1.8p45) << 5);
+        const auto rowAt = [rowBase] (int64_t offset) { return reinterpret_cast<const double*> (rowBase + (uintptr_t) offset); };
         alignas (32) int64_t index[4];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), rowIndex);
-        const __m256d row0 = _mm256_load_pd (doublesine::rows.row[index[0]].v);
-        const __m256d row1 = _mm256_load_pd (doublesine::rows.row[index[1]].v);
-        const __m256d row2 = _mm256_load_pd (doublesine::rows.row[index[2]].v);
-        const __m256d row3 = _mm256_load_pd (doublesine::rows.row[index[3]].v);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), rowOffset);
+        const __m256d row0 = _mm256_load_pd (rowAt (index[0]));
+        const __m256d row1 = _mm256_load_pd (rowAt (index[1]));
+        const __m256d row2 = _mm256_load_pd (rowAt (index[2]));
+        const __m256d row3 = _mm256_load_pd (rowAt (index[3]));
         const __m256d lo01 = _mm256_unpacklo_pd (row0, row1), hi01 = _mm256_unpackhi_pd (row0, row1);
         const __m256d lo23 = _mm256_unpacklo_pd (row2, row3), hi23 = _mm256_unpackhi_pd (row2, row3);
         const __m256d lead = _mm256_permute2f128_pd (lo01, lo23, 0x20);   // sin (sine form), cos (cosine form)
