@@ -10,7 +10,8 @@
 //   every double within a window of ulps around each place where the way changes: 0 (with the
 //   subnormals above it), 2^-26, the series' 0.126 and the table's cell edges (i + 1/2) / 128 on
 //   both sides of every multiple of pi/2 up to 2 pi, 0.855, 2.426, pi/2's leading part, each odd
-//   multiple of pi/4 (the quadrant changes), and the top end 2 pi (general: also negated).
+//   multiple of pi/4 (the quadrant changes), and the top end 2 pi (general: also negated); and
+//   the window above +0 once more with denormals taken as zero and results flushed to zero.
 //
 // Run: build/tests/kyv_library_double_sine_check [threads] [billions per set] [window ulps]
 #include "engines/shared/LibraryDoubleSineLanes.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -157,6 +159,21 @@ int main (int argc, char** argv)
                 compare (turns, inRange, true);
                 done += (uint64_t) (2 * n + inRange);
             }
+            // Both: the doubles from +0 up (the subnormals first) once more with denormals taken as
+            // zero and results flushed to zero, as plug-in hosts run (the library keeps them).
+            const unsigned int csr = _mm_getcsr();
+            _mm_setcsr (csr | 0x8040u);
+            share ((uint64_t) window, from, to);
+            for (uint64_t i = from; i < to; i += 16)
+            {
+                const int n = (int) std::min<uint64_t> (16, to - i);
+                for (int k = 0; k < n; ++k)
+                    x[k] = std::bit_cast<double> (i + (uint64_t) k);
+                compare (x, n, false);
+                compare (x, n, true);
+                done += (uint64_t) (2 * n);
+            }
+            _mm_setcsr (csr);
             compared += done;
         });
     for (auto& thread : pool)
