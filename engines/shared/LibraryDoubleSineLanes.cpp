@@ -61,29 +61,28 @@ bool doubleSineLanesAvailable() noexcept
 
 namespace
 {
-    void librarySines (const double* x, double* out, int count) noexcept
+    // The lanes (general, or for angles in [0, 2 pi]) where they reproduce the library, else the
+    // library one value at a time.
+    template <bool angles>
+    void lanesOrLibrary (const double* x, double* out, int count, [[maybe_unused]] bool available) noexcept
     {
+#if KYV_DOUBLE_SINE_LANES
+        if (available && roundsToNearest())
+            return angles ? doubleSineOfTurnsLanesAvx2 (x, out, count) : doubleSineLanesAvx2 (x, out, count);
+#endif
         for (int i = 0; i < count; ++i)
             out[i] = std::sin (x[i]);
     }
 } // namespace
 
-void doubleSineLanes (const double* x, double* out, int count, [[maybe_unused]] bool available) noexcept
+void doubleSineLanes (const double* x, double* out, int count, bool available) noexcept
 {
-#if KYV_DOUBLE_SINE_LANES
-    if (available && roundsToNearest())
-        return doubleSineLanesAvx2 (x, out, count);
-#endif
-    librarySines (x, out, count);
+    lanesOrLibrary<false> (x, out, count, available);
 }
 
-void doubleSineOfTurnsLanes (const double* x, double* out, int count, [[maybe_unused]] bool available) noexcept
+void doubleSineOfTurnsLanes (const double* x, double* out, int count, bool available) noexcept
 {
-#if KYV_DOUBLE_SINE_LANES
-    if (available && roundsToNearest())
-        return doubleSineOfTurnsLanesAvx2 (x, out, count);
-#endif
-    librarySines (x, out, count);
+    lanesOrLibrary<true> (x, out, count, available);
 }
 
 } // namespace kyvsuite
