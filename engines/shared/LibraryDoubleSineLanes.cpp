@@ -15,19 +15,26 @@ namespace kyvsuite
 namespace
 {
 #if KYV_DOUBLE_SINE_LANES
-    // The loop over groups of four, a part group padded with zeros (which every kernel takes).
-    template <typename Kernel>
-    [[gnu::target ("avx2,fma")]] inline void groupsOfFour (const double* x, double* out, int count, Kernel kernel) noexcept
+    // The general kernel, or the one for angles in [0, 2 pi].
+    template <bool angles>
+    [[gnu::target ("avx2,fma")]] inline __m256d kernel (__m256d x) noexcept
+    {
+        return angles ? doubleSineOfTurns4 (x) : doubleSine4Exact (x);
+    }
+
+    // The loop over groups of four, a part group padded with zeros (which both kernels take).
+    template <bool angles>
+    [[gnu::target ("avx2,fma")]] inline void groupsOfFour (const double* x, double* out, int count) noexcept
     {
         int i = 0;
         for (; i + 4 <= count; i += 4)
-            _mm256_storeu_pd (out + i, kernel (_mm256_loadu_pd (x + i)));
+            _mm256_storeu_pd (out + i, kernel<angles> (_mm256_loadu_pd (x + i)));
         if (i < count)
         {
             alignas (32) double in[4] {}, result[4];
             for (int k = 0; i + k < count; ++k)
                 in[k] = x[i + k];
-            _mm256_store_pd (result, kernel (_mm256_load_pd (in)));
+            _mm256_store_pd (result, kernel<angles> (_mm256_load_pd (in)));
             for (int k = 0; i + k < count; ++k)
                 out[i + k] = result[k];
         }
@@ -36,12 +43,12 @@ namespace
     // Kept out of interprocedural analysis, like the single-precision lanes' entry point.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void doubleSineLanesAvx2 (const double* x, double* out, int count) noexcept
     {
-        groupsOfFour (x, out, count, [] (__m256d v) [[gnu::always_inline]] { return doubleSine4Exact (v); });
+        groupsOfFour<false> (x, out, count);
     }
 
     [[gnu::target ("avx2,fma"), gnu::noipa]] void doubleSineOfTurnsLanesAvx2 (const double* x, double* out, int count) noexcept
     {
-        groupsOfFour (x, out, count, [] (__m256d v) [[gnu::always_inline]] { return doubleSineOfTurns4 (v); });
+        groupsOfFour<true> (x, out, count);
     }
 
     // The library switches to round-to-nearest for its sine when another mode is set; the lanes
