@@ -795,7 +795,9 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     for (int index = 0; index < numVoices; ++index)
         if (framesOf (index) > 0)
             sineCount += kitrixPhases (voices[index], p, d.exps + d.expFirst[index], framesOf (index), d.sines + sineCount);
-    doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
+    // The phases stay in [0, 1) (their steps are positive and below a cycle): the angles are in
+    // [0, 2 pi].
+    doubleSineOfTurnsLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
 
     sineCount = 0;
     for (int index = 0; index < numVoices; ++index)

@@ -658,7 +658,8 @@ namespace
     // Sixteen wheels at a time, in four groups of four side by side: each group steps through four
     // frames at a time, its angles turned to run along the frames (lane f: frame n + f), the four
     // groups' chains of steps overlapping. Then each wheel's frames go through the sine kernel
-    // four at a time. A short last group steps its last wheel in the lanes it lacks, and takes no
+    // four at a time (the kernel for angles in [0, 2 pi]: the phases stay in [0, 1), and the
+    // frames past the run's end are further steps of the same phases). A short last group steps its last wheel in the lanes it lacks, and takes no
     // sines there.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void wheelSampleRunAvx2 (WheelRun& run, const int* wheels, int count, const double* phases,
                                                                      const double* steps, int frames) noexcept
@@ -696,7 +697,7 @@ namespace
                 }
             for (int j = 0; j < std::min (4 * G, count - first); ++j)
                 for (int n = 0; n < frames; n += 4)
-                    _mm_storeu_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
+                    _mm_storeu_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSineOfTurns4 (_mm256_load_pd (angles[j] + n))));
         }
     }
 
