@@ -601,26 +601,34 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
             if (v.isFree() || ! advanceEnvelopeInline (v, p, steps))
                 continue;
             const auto& terms = tinellaTerms[index];
-            m.voice[lanes] = index;
-            m.pan[lanes] = pans[index];
-            m.amplitude[lanes] = v.level * v.velocity;
-            m.age[lanes] = v.age;
-            m.modulationScale[lanes] = modulationScales[index];
             // The four modes side by side. The steps stay below a whole cycle (at most 0.45): a
             // wrapping phase is under 2, and less 1 is less its floor.
             Modes phase, step;
             std::memcpy (&phase, v.phases, sizeof phase);
             std::memcpy (&step, terms.increment, sizeof step);
-            const auto angle = __builtin_convertvector (twoPi * phase, ModeAngles);
             const Modes next = phase + step;
             const Modes wrapped = next - (next >= 1.0 ? Modes {} + 1.0 : Modes {});
             std::memcpy (v.phases, &wrapped, sizeof wrapped);
+            const double age = v.age;
+            v.age += samplePeriod;
+            // A voice at a level of zero (a note held past its decay without sustain) adds a zero
+            // to the frame's sums: its sample is finite (a tanh) times zero. The sums start at +0
+            // and, rounding to nearest, never become -0, so a zero of either sign leaves them as
+            // they were: such a voice takes no lane, and none of its modes is computed.
+            const float amplitude = v.level * v.velocity;
+            if (amplitude == 0.0f)
+                continue;
+            m.voice[lanes] = index;
+            m.pan[lanes] = pans[index];
+            m.amplitude[lanes] = amplitude;
+            m.age[lanes] = age;
+            m.modulationScale[lanes] = modulationScales[index];
+            const auto angle = __builtin_convertvector (twoPi * phase, ModeAngles);
             for (int i = 0; i < 4; ++i)
             {
                 m.silent[i][lanes] = terms.silent[i];
                 m.angle[i][lanes] = angle[i];
             }
-            v.age += samplePeriod;
             ++lanes;
         }
         m.frameEnd[n] = lanes;
