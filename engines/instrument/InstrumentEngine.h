@@ -329,8 +329,8 @@ private:
     static constexpr int modeLaneCount = sharedRun * numVoices;
     struct ModeLanes
     {
-        float angle[4][modeLaneCount] {}, sine[4][modeLaneCount] {}, decay[4][modeLaneCount] {};
-        float modulation[modeLaneCount] {}, shaped[modeLaneCount] {};
+        float angle[4][modeLaneCount] {}, sine[4][modeLaneCount] {};
+        float shaped[modeLaneCount] {};
         double modulationScale[modeLaneCount] {}, age[modeLaneCount] {};
         double exponent[5][modeLaneCount] {};
         bool silent[4][modeLaneCount] {};
