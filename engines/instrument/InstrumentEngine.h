@@ -333,7 +333,7 @@ private:
         float shaped[modeLaneCount] {};
         double modulationScale[modeLaneCount] {}, age[modeLaneCount] {};
         double exponent[5][modeLaneCount] {};
-        bool silent[4][modeLaneCount] {};
+        int silent[4][modeLaneCount] {}; // modes above the limit: not 0
         float amplitude[modeLaneCount] {};
         int first[numVoices] {}, frames[numVoices] {};
     };

@@ -6,6 +6,7 @@
 #include "engines/shared/LibraryTanhLanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace kyvsuite
@@ -246,15 +247,28 @@ void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
         weights[i] = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
     // A mode above the limit adds +0 in place of its term: the sum starts at +0 and, rounding to
     // nearest, never becomes -0, so adding +0 leaves it as it was (and no branch is taken).
-    for (int j = 0; j < count; ++j)
+    // Four lanes at a time, each with the very operations of one; the lanes past the last (up to
+    // three, their values finite) are computed and not read.
+    typedef float Four __attribute__ ((vector_size (16)));
+    typedef int FourMasks __attribute__ ((vector_size (16)));
+    typedef double FourDoubles __attribute__ ((vector_size (32)));
+    const float gain = 1.0f + p[10];
+    for (int j = 0; j < count; j += 4)
     {
-        float sum = 0.0f;
+        Four sum {};
         for (int i = 0; i < 4; ++i)
         {
-            const float term = weights[i] * m.sine[i][j] * (float) e[i][j];
-            sum += m.silent[i][j] ? 0.0f : term;
+            Four sine;
+            FourMasks silent;
+            FourDoubles decay;
+            std::memcpy (&sine, &m.sine[i][j], sizeof sine);
+            std::memcpy (&silent, &m.silent[i][j], sizeof silent);
+            std::memcpy (&decay, &e[i][j], sizeof decay);
+            const Four term = weights[i] * sine * __builtin_convertvector (decay, Four);
+            sum += silent != 0 ? Four {} : term;
         }
-        m.shaped[j] = (1.0f + p[10]) * sum;
+        const Four shaped = gain * sum;
+        std::memcpy (&m.shaped[j], &shaped, sizeof shaped);
     }
     tanhLanes (m.shaped, m.shaped, count, tanhLanesOn);
 }
