@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <emmintrin.h>
 
 namespace kyvsuite
 {
@@ -624,21 +625,26 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
                 m.frames[index] = std::min (m.frames[index], n);
                 continue;
             }
-            // The four modes side by side. The steps stay below a whole cycle (at most 0.45): a
-            // wrapping phase is under 2, and less 1 is less its floor.
-            Modes phase, step;
-            std::memcpy (&phase, v.phases, sizeof phase);
-            std::memcpy (&step, tinellaTerms[index].increment, sizeof step);
-            const Modes next = phase + step;
-            const Modes wrapped = next - (next >= 1.0 ? Modes {} + 1.0 : Modes {});
-            std::memcpy (v.phases, &wrapped, sizeof wrapped);
+            // The four modes side by side, two by two. The steps stay below a whole cycle (at
+            // most 0.45): a wrapping phase is under 2, and less 1 is less its floor (phase + step
+            // less 1 where that reaches 1, less +0 elsewhere).
+            const double* increment = tinellaTerms[index].increment;
+            const __m128d low = _mm_loadu_pd (v.phases), high = _mm_loadu_pd (v.phases + 2);
+            const __m128d one = _mm_set1_pd (1.0);
+            const __m128d nextLow = _mm_add_pd (low, _mm_loadu_pd (increment));
+            const __m128d nextHigh = _mm_add_pd (high, _mm_loadu_pd (increment + 2));
+            _mm_storeu_pd (v.phases, _mm_sub_pd (nextLow, _mm_and_pd (_mm_cmpge_pd (nextLow, one), one)));
+            _mm_storeu_pd (v.phases + 2, _mm_sub_pd (nextHigh, _mm_and_pd (_mm_cmpge_pd (nextHigh, one), one)));
             const int first = m.first[index];
             if (first >= 0)
             {
                 const int lane = first + n;
-                const auto angle = __builtin_convertvector (twoPi * phase, ModeAngles);
+                const __m128d scale = _mm_set1_pd (twoPi);
+                const __m128 angle = _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (scale, low)), _mm_cvtpd_ps (_mm_mul_pd (scale, high)));
+                alignas (16) float angles[4];
+                _mm_store_ps (angles, angle);
                 for (int i = 0; i < 4; ++i)
-                    m.angle[i][lane] = angle[i];
+                    m.angle[i][lane] = angles[i];
                 m.age[lane] = v.age;
                 m.amplitude[lane] = v.level * v.velocity;
             }
