@@ -22,7 +22,7 @@ std::vector<double> angles (int count)
     return x;
 }
 
-void run (benchmark::State& state, bool lanes)
+void run (benchmark::State& state, bool lanes, bool turns = false)
 {
     const int count = (int) state.range (0);
     const auto x = angles (count);
@@ -33,7 +33,10 @@ void run (benchmark::State& state, bool lanes)
     for (auto _ : state)
     {
         benchmark::DoNotOptimize (x.data());
-        kyvsuite::doubleSineLanes (x.data(), out.data(), count, available);
+        if (turns)
+            kyvsuite::doubleSineOfTurnsLanes (x.data(), out.data(), count, available);
+        else
+            kyvsuite::doubleSineLanes (x.data(), out.data(), count, available);
         benchmark::ClobberMemory();
     }
     state.counters["per_value"] = benchmark::Counter ((double) state.iterations() * count,
@@ -42,9 +45,11 @@ void run (benchmark::State& state, bool lanes)
 
 void lanes (benchmark::State& state) { run (state, true); }
 void library (benchmark::State& state) { run (state, false); }
+void lanesOfTurns (benchmark::State& state) { run (state, true, true); }
 } // namespace
 
-BENCHMARK (library)->Arg (8)->Arg (42)->Arg (176);
-BENCHMARK (lanes)->Arg (8)->Arg (42)->Arg (176);
+BENCHMARK (library)->Arg (8)->Arg (42)->Arg (176)->Arg (1024);
+BENCHMARK (lanes)->Arg (8)->Arg (42)->Arg (176)->Arg (1024);
+BENCHMARK (lanesOfTurns)->Arg (8)->Arg (42)->Arg (176)->Arg (1024);
 
 BENCHMARK_MAIN();

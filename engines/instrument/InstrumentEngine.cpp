@@ -685,52 +685,55 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
 void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept
 {
     const auto steps = envelopeSteps (p);
-    // Operix over a run of frames: lane i is voice i. The voices' envelopes and ages go first,
-    // frame by frame (they do not depend on the sound); then the modulation envelopes of every
-    // frame at once, the operators of every frame, and the sums frame by frame in voice order.
+    // Operix over a run of frames: lane i is voice i. The sounding voices' lanes load first, then
+    // their envelopes and ages go frame by frame (they do not depend on the sound); then the
+    // modulation envelopes of the whole run at once, the operators of every frame, and the sums
+    // frame by frame in voice order. A voice sounds from the run's first frame (none starts within
+    // a run) until its envelope ends it.
     auto& run = operatorRun;
     auto& lanes = operatorLanes;
     int laneCount = 0;
-    bool startedInRun[numVoices] {};
+    // Voice i's ages, then its modulation envelopes, are e[i x count + n].
     double* e = frameMaths.runExps;
+    int sounding[numVoices], soundingCount = 0;
+    for (int index = 0; index < numVoices; ++index)
+    {
+        auto& v = voices[index];
+        run.frames[index] = 0;
+        if (v.isFree())
+            continue;
+        v.pitch = v.note;
+        // The lane loads before the envelope may end the voice (a lane whose voice ends at once is
+        // computed and not read).
+        loadOperatorLane (index, v, p, voiceFrequencyInline (index, v.pitch + pitchBend), index);
+        sounding[soundingCount++] = index;
+    }
+    // Frame by frame, so that the voices' envelopes overlap in the processor.
     for (int n = 0; n < count; ++n)
-        for (int index = 0; index < numVoices; ++index)
+        for (int k = 0; k < soundingCount; ++k)
         {
+            const int index = sounding[k];
             auto& v = voices[index];
-            run.sounding[n][index] = false;
-            if (v.isFree())
+            if (run.frames[index] < n || ! advanceEnvelopeInline (v, p, steps))
                 continue;
-            v.pitch = v.note;
-            const double f = voiceFrequencyInline (index, v.pitch + pitchBend);
-            if (! advanceEnvelopeInline (v, p, steps))
-                continue;
-            if (! startedInRun[index])
-            {
-                startedInRun[index] = true;
-                loadOperatorLane (index, v, p, f, index);
-                laneCount = std::max (laneCount, index + 1);
-            }
-            run.sounding[n][index] = true;
-            e[n * numVoices + index] = v.age;
+            e[index * count + n] = v.age;
             run.amplitude[n][index] = v.level * v.velocity;
             v.age += samplePeriod;
+            run.frames[index] = n + 1;
         }
+    for (int k = 0; k < soundingCount; ++k)
+        if (run.frames[sounding[k]] > 0)
+            laneCount = sounding[k] + 1;
 
     // The modulation envelopes exp (-age / time), every frame's at once.
-    for (int n = 0; n < count; ++n)
-        for (int index = 0; index < laneCount; ++index)
-            if (! run.sounding[n][index])
-                e[n * numVoices + index] = 0.0;
-    for (int n = 0; n < count; ++n)
-    {
-        double* row = e + n * numVoices;
-        scaledQuotients (row, -1.0, p[14], row, laneCount, wideLanes);
-        expLanes (row, row, laneCount, expLanesOn);
-    }
-    for (int n = 0; n < count; ++n)
-        for (int index = 0; index < laneCount; ++index)
+    for (int index = 0; index < laneCount; ++index)
+        std::fill (e + index * count + run.frames[index], e + (index + 1) * count, 0.0);
+    scaledQuotients (e, -1.0, p[14], e, laneCount * count, wideLanes);
+    expLanes (e, e, laneCount * count, expLanesOn);
+    for (int index = 0; index < laneCount; ++index)
+        for (int n = 0; n < count; ++n)
         {
-            const float m = (float) (p[15] + (1.0 - p[15]) * e[n * numVoices + index]);
+            const float m = (float) (p[15] + (1.0 - p[15]) * e[index * count + n]);
             run.lanes.index2[n][index] = p[9] * m;
             run.lanes.index3[n][index] = p[10] * m;
             run.lanes.index4[n][index] = p[11] * m;
@@ -740,7 +743,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
 
     // A voice that ended within the run has been cleared; the others keep their lane's state.
     for (int index = 0; index < laneCount; ++index)
-        if (startedInRun[index] && ! voices[index].isFree())
+        if (run.frames[index] > 0 && ! voices[index].isFree())
         {
             auto& v = voices[index];
             for (int k = 0; k < 4; ++k)
@@ -754,7 +757,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
     {
         float outLeft = 0.0f, outRight = 0.0f;
         for (int index = 0; index < laneCount; ++index)
-            if (run.sounding[n][index])
+            if (n < run.frames[index])
             {
                 const float s = run.lanes.out[n][index] * run.amplitude[n][index];
                 outLeft += s * gainLeft;
@@ -825,7 +828,9 @@ void InstrumentEngine::renderKitrixRun (float* left, float* right, const float* 
     for (int index = 0; index < numVoices; ++index)
         if (framesOf (index) > 0)
             sineCount += kitrixPhases (voices[index], p, d.exps + d.expFirst[index], framesOf (index), d.sines + sineCount);
-    doubleSineLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
+    // The phases stay in [0, 1) (their steps are positive and below a cycle): the angles are in
+    // [0, 2 pi].
+    doubleSineOfTurnsLanes (d.sines, d.sines, sineCount, doubleSineLanesOn);
 
     sineCount = 0;
     for (int index = 0; index < numVoices; ++index)

@@ -203,11 +203,11 @@ private:
         double runExps[OperatorRun::frames * InstrumentEngine::numVoices];
     };
     FrameMaths frameMaths;
-    // Operix over a run of frames (processBlock): which voices sound in each frame, with what
-    // amplitude, and the operators' indices and outputs.
+    // Operix over a run of frames (processBlock): in how many of its first frames each voice
+    // sounds, with what amplitude, and the operators' indices and outputs.
     struct OperatorFrames
     {
-        bool sounding[OperatorRun::frames][numVoices];
+        int frames[numVoices];
         float amplitude[OperatorRun::frames][numVoices];
         OperatorRun lanes;
     };

@@ -317,90 +317,109 @@ namespace
 
 #if KYV_SINE_LANES
 
-    [[gnu::target ("avx2,fma")]] inline __m128 angle (const double* phase) noexcept
+    // Four or eight voices in a vector, for the operators below.
+    struct FourVoices
     {
-        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), _mm256_loadu_pd (phase)));
-    }
+        using V = __m128;
+        static constexpr int width = 4;
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V load (const float* p) noexcept { return _mm_loadu_ps (p); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static void store (float* p, V x) noexcept { _mm_storeu_ps (p, x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V splat (float x) noexcept { return _mm_set1_ps (x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V sine (V x) noexcept { return sine4Exact (x); }
+    };
+    struct EightVoices
+    {
+        using V = __m256;
+        static constexpr int width = 8;
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static void store (float* p, V x) noexcept { _mm256_storeu_ps (p, x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V splat (float x) noexcept { return _mm256_set1_ps (x); }
+        [[gnu::target ("avx2,fma"), gnu::always_inline]] static V sine (V x) noexcept { return sine8Exact (x); }
+    };
 
-    // G groups of four voices side by side over the frames of a run, two sub-steps a frame. Only
+    // G vectors of voices side by side over the frames of a run, two sub-steps a frame. Only
     // the first operator of a sub-step waits for the sub-step before (its feedback); the others
     // wait only for the operator above them in the same sub-step. So the sub-steps run as a
     // wavefront: each turn takes the feedback sine of one sub-step and the next operator down of
-    // each of the three before it, four independent sines per group that overlap in the processor.
+    // each of the three before it, four independent sines per vector that overlap in the processor.
     // Frame f's indices are at index + f x stride; its output goes to out + f x stride.
-    template <int G>
+    template <typename Voices, int G>
     [[gnu::target ("avx2,fma")]] void runOperatorGroups (OperatorLanes& l, const float* const index[3], float* out, int frames, int stride,
                                                         float feedbackAmount, float algorithm) noexcept
     {
+        using V = typename Voices::V;
+        constexpr int width = Voices::width, lanes = G * width;
         constexpr int maxSteps = 2 * OperatorRun::frames;
         const int steps = 2 * frames;
-        const __m128 amount = _mm_set1_ps (feedbackAmount), blend = _mm_set1_ps (algorithm);
+        const V amount = Voices::splat (feedbackAmount), blend = Voices::splat (algorithm);
         // A step is at most 0.4 of a cycle, so a wrapping phase is under 2, and less 1 is less its
         // floor. Each sub-step steps every group's phases, so the chains of steps overlap.
-        __m128 angles[maxSteps][4][G];
+        alignas (32) float angles[maxSteps][4][lanes];
         for (int s = 0; s < steps; ++s)
             for (int k = 0; k < 4; ++k)
-                for (int g = 0; g < G; ++g)
+                for (int g = 0; g < lanes; g += 4)
                 {
-                    double* phases = l.phase[k] + 4 * g;
-                    angles[s][k][g] = angle (phases);
-                    const __m256d next = _mm256_add_pd (_mm256_loadu_pd (phases), _mm256_loadu_pd (l.step[k] + 4 * g));
+                    double* phases = l.phase[k] + g;
+                    const __m256d phase = _mm256_loadu_pd (phases);
+                    _mm_store_ps (angles[s][k] + g, _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_set1_pd (twoPi), phase)));
+                    const __m256d next = _mm256_add_pd (phase, _mm256_loadu_pd (l.step[k] + g));
                     const __m256d whole = _mm256_and_pd (_mm256_cmp_pd (next, _mm256_set1_pd (1.0), _CMP_GE_OQ), _mm256_set1_pd (1.0));
                     _mm256_storeu_pd (phases, _mm256_sub_pd (next, whole));
                 }
 
-        const auto indices = [&] (int which, int s, int g) { return _mm_loadu_ps (index[which] + (s / 2) * stride + 4 * g); };
-        __m128 feedback[G];
+        const auto angle = [&] (int s, int k, int g) __attribute__ ((target ("avx2,fma"))) { return Voices::load (angles[s][k] + width * g); };
+        const auto indices = [&] (int which, int s, int g) __attribute__ ((target ("avx2,fma"))) { return Voices::load (index[which] + (s / 2) * stride + width * g); };
+        V feedback[G];
         for (int g = 0; g < G; ++g)
-            feedback[g] = _mm_loadu_ps (l.feedback + 4 * g);
-        __m128 op4[maxSteps][G], op3[maxSteps][G], op2[maxSteps][G], chain[maxSteps][G];
+            feedback[g] = Voices::load (l.feedback + width * g);
+        V op4[maxSteps][G], op3[maxSteps][G], op2[maxSteps][G], chain[maxSteps][G];
         for (int turn = 0; turn < steps + 3; ++turn)
         {
             if (turn < steps)
                 for (int g = 0; g < G; ++g)
-                    op4[turn][g] = feedback[g] = sine4Exact (_mm_add_ps (angles[turn][3][g], _mm_mul_ps (feedback[g], amount)));
+                    op4[turn][g] = feedback[g] = Voices::sine (angle (turn, 3, g) + feedback[g] * amount);
             if (const int s = turn - 1; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
-                    op3[s][g] = sine4Exact (_mm_add_ps (angles[s][2][g], _mm_mul_ps (op4[s][g], indices (2, s, g))));
+                    op3[s][g] = Voices::sine (angle (s, 2, g) + op4[s][g] * indices (2, s, g));
             if (const int s = turn - 2; s >= 0 && s < steps)
                 for (int g = 0; g < G; ++g)
-                    op2[s][g] = sine4Exact (_mm_add_ps (angles[s][1][g], _mm_mul_ps (op3[s][g], indices (1, s, g))));
+                    op2[s][g] = Voices::sine (angle (s, 1, g) + op3[s][g] * indices (1, s, g));
             if (const int s = turn - 3; s >= 0)
                 for (int g = 0; g < G; ++g)
-                    chain[s][g] = sine4Exact (_mm_add_ps (angles[s][0][g], _mm_mul_ps (op2[s][g], indices (0, s, g))));
+                    chain[s][g] = Voices::sine (angle (s, 0, g) + op2[s][g] * indices (0, s, g));
         }
 
         for (int s = 0; s < steps; s += 2)
             for (int g = 0; g < G; ++g)
             {
-                __m128 sum = _mm_setzero_ps();
+                V sum = Voices::splat (0.0f);
                 for (int half = s; half < s + 2; ++half)
                 {
-                    __m128 o = chain[half][g];
+                    V o = chain[half][g];
                     if (algorithm != 0.0f)
                     {
-                        const __m128 index2 = indices (0, half, g);
-                        const __m128 pair = sine4Exact (_mm_add_ps (angles[half][0][g], _mm_mul_ps (sine4Exact (angles[half][1][g]), index2)));
-                        const __m128 parallel = _mm_div_ps (_mm_add_ps (pair, op3[half][g]), _mm_set1_ps (2.0f));
-                        o = _mm_add_ps (chain[half][g], _mm_mul_ps (_mm_sub_ps (parallel, chain[half][g]), blend));
+                        const V pair = Voices::sine (angle (half, 0, g) + Voices::sine (angle (half, 1, g)) * indices (0, half, g));
+                        const V parallel = (pair + op3[half][g]) / Voices::splat (2.0f);
+                        o = chain[half][g] + (parallel - chain[half][g]) * blend;
                     }
-                    sum = _mm_add_ps (sum, o);
+                    sum = sum + o;
                 }
-                _mm_storeu_ps (out + (s / 2) * stride + 4 * g, _mm_mul_ps (sum, _mm_set1_ps (0.5f)));
+                Voices::store (out + (s / 2) * stride + width * g, sum * Voices::splat (0.5f));
             }
         for (int g = 0; g < G; ++g)
-            _mm_storeu_ps (l.feedback + 4 * g, feedback[g]);
+            Voices::store (l.feedback + width * g, feedback[g]);
     }
 
+    // Eight voices to a vector where the groups of four pair up; a lone group stays four wide.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void runOperatorLanesAvx2 (OperatorLanes& l, const float* const index[3], float* out, int count,
                                                                        int frames, int stride, float feedbackAmount, float algorithm) noexcept
     {
         switch ((count + 3) / 4)
         {
-            case 1: runOperatorGroups<1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
-            case 2: runOperatorGroups<2> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
-            case 3: runOperatorGroups<3> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
-            default: runOperatorGroups<4> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 1: runOperatorGroups<FourVoices, 1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 2: runOperatorGroups<EightVoices, 1> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            case 3: runOperatorGroups<FourVoices, 3> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
+            default: runOperatorGroups<EightVoices, 2> (l, index, out, frames, stride, feedbackAmount, algorithm); break;
         }
     }
 #endif
@@ -639,7 +658,8 @@ namespace
     // Sixteen wheels at a time, in four groups of four side by side: each group steps through four
     // frames at a time, its angles turned to run along the frames (lane f: frame n + f), the four
     // groups' chains of steps overlapping. Then each wheel's frames go through the sine kernel
-    // four at a time. A short last group steps its last wheel in the lanes it lacks, and takes no
+    // four at a time (the kernel for angles in [0, 2 pi]: the phases stay in [0, 1), and the
+    // frames past the run's end are further steps of the same phases). A short last group steps its last wheel in the lanes it lacks, and takes no
     // sines there.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void wheelSampleRunAvx2 (WheelRun& run, const int* wheels, int count, const double* phases,
                                                                      const double* steps, int frames) noexcept
@@ -677,7 +697,7 @@ namespace
                 }
             for (int j = 0; j < std::min (4 * G, count - first); ++j)
                 for (int n = 0; n < frames; n += 4)
-                    _mm_storeu_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSine4Exact (_mm256_load_pd (angles[j] + n))));
+                    _mm_storeu_ps (run.sample[w[j]] + n, _mm256_cvtpd_ps (doubleSineOfTurns4 (_mm256_load_pd (angles[j] + n))));
         }
     }
 

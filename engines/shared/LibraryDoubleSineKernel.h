@@ -4,6 +4,7 @@
 // that inlines it into its own AVX2 and FMA functions. Include it only from files compiled with
 // -ffp-contract=off: the library's routine fuses some products with sums and not others, every
 // fused multiply-add below stands where it has one, and no other product may be fused.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -180,22 +181,31 @@ namespace
     // The forms are computed across the lanes and each lane's own is selected, so each lane
     // performs exactly the library's operations on its way (the fused ones where the library fuses,
     // in its order). The sine form is a short Taylor series where |b| < 0.126 and the table sum
-    // elsewhere; the cosine form is always the table sum. Lanes of
-    // 105414350 or more in magnitude, infinities and NaNs are marked in slow: the caller gives
-    // them to the library.
-    [[gnu::target ("avx2,fma")]] inline __m256d doubleSine4 (__m256d x, int& slow) noexcept
+    // elsewhere; the cosine form is always the table sum.
+    //
+    // anyAngle: every double is accepted; lanes of 105414350 or more in magnitude, infinities and
+    // NaNs are marked in slow, for the caller to give to the library. Without it the caller
+    // promises 0 <= x <= 2 pi (the double nearest 2 pi included; +0 and subnormals too), and the
+    // sign of x and the library's slow way are not looked at (slow stays 0).
+    template <bool anyAngle>
+    [[gnu::target ("avx2,fma")]] inline __m256d doubleSineOf (__m256d x, int& slow) noexcept
     {
         const __m256d signBit = _mm256_set1_pd (-0.0);
-        const __m256d zero = _mm256_setzero_pd();
-        const __m256d ax = _mm256_andnot_pd (signBit, x);
+        const __m256d ax = anyAngle ? _mm256_andnot_pd (signBit, x) : x;
 
         // The library compares the upper half of |x|'s bits with these bounds (their lower halves
         // are zero), the same as comparing |x| with them as doubles. NaNs fail every comparison.
         const __m256d tiny = _mm256_cmp_pd (ax, _mm256_set1_pd (0x1p-26), _CMP_LT_OQ);
         const __m256d nearZero = _mm256_cmp_pd (ax, _mm256_set1_pd (0x1.b6p-1), _CMP_LT_OQ);
         const __m256d nearHalfPi = _mm256_cmp_pd (ax, _mm256_set1_pd (0x1.368fdp+1), _CMP_LT_OQ);
-        const __m256d reducible = _mm256_cmp_pd (ax, _mm256_set1_pd (0x1.921fbp+26), _CMP_LT_OQ);
-        slow = _mm256_movemask_pd (reducible) ^ 0xf;
+        __m256d reducible {};
+        if constexpr (anyAngle)
+        {
+            reducible = _mm256_cmp_pd (ax, _mm256_set1_pd (0x1.921fbp+26), _CMP_LT_OQ);
+            slow = _mm256_movemask_pd (reducible) ^ 0xf;
+        }
+        else
+            slow = 0;
 
         // Reduction by the nearest multiple of pi/2, pi/2 in four parts; n is in the low bits of t.
         // The library fuses the first product with its sum and each later product with the
@@ -217,22 +227,35 @@ namespace
         // the sign bit where the result is negated). Lanes that go to the library get b = 0, so
         // that their table index stays in range.
         __m256d b = _mm256_blendv_pd (reducedB, _mm256_sub_pd (_mm256_set1_pd (0x1.921fb54442d18p0), ax), nearHalfPi);
-        b = _mm256_and_pd (_mm256_blendv_pd (b, x, nearZero), reducible);
+        b = _mm256_blendv_pd (b, x, nearZero);
+        if constexpr (anyAngle)
+            b = _mm256_and_pd (b, reducible);
         __m256d db = _mm256_blendv_pd (reducedDb, _mm256_set1_pd (0x1.1a62633145c07p-54), nearHalfPi);
         db = _mm256_andnot_pd (nearZero, db);
         const __m256i one = _mm256_set1_epi64x (1);
         __m256d odd = _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_and_si256 (n, one), one));
         odd = _mm256_andnot_pd (nearZero, _mm256_or_pd (odd, nearHalfPi));
-        const __m256d negate = _mm256_andnot_pd (nearHalfPi, _mm256_and_pd (_mm256_castsi256_pd (_mm256_slli_epi64 (n, 62)), signBit));
+        // Between 0.855 and 2.426 the library gives the cosine form's result (positive: a cosine
+        // of at most 0.86) the sign of x, which is negating it where x is negative; near zero the
+        // sine form carries the sign of x itself (n may be -1 there, so its bits must not count).
+        // For x >= 0 that negation is never taken.
+        const __m256d quadrantNegate = _mm256_and_pd (_mm256_castsi256_pd (_mm256_slli_epi64 (n, 62)), signBit);
+        __m256d negate;
+        if constexpr (anyAngle)
+            negate = _mm256_blendv_pd (quadrantNegate, _mm256_andnot_pd (nearZero, _mm256_and_pd (x, signBit)), nearHalfPi);
+        else
+            negate = _mm256_andnot_pd (nearHalfPi, quadrantNegate);
 
         // Both forms split |b| at the nearest 1/128 (the table row) and a small remainder; the
-        // correction db changes sign with b (the sine form also where b is zero).
+        // correction db changes sign with b. (The library's sine form also flips it where b is +0
+        // and its cosine form not where b is -0; b is zero only where x is zero, a lane that
+        // returns x, where x is pi/2's leading part, giving +0 in the cosine form, and in lanes
+        // left to the library: x - n pi/2 of a double below the bound is never zero.)
         const __m256d ab = _mm256_andnot_pd (signBit, b);
         const __m256d big = _mm256_set1_pd (0x1.8p45);
         const __m256d u = _mm256_add_pd (ab, big);
         const __m256d remainder = _mm256_sub_pd (ab, _mm256_sub_pd (u, big));
-        const __m256d flipDx = _mm256_blendv_pd (_mm256_cmp_pd (b, zero, _CMP_NGT_UQ), _mm256_cmp_pd (b, zero, _CMP_LT_OQ), odd);
-        const __m256d dx = _mm256_xor_pd (db, _mm256_and_pd (flipDx, signBit));
+        const __m256d dx = _mm256_xor_pd (db, _mm256_and_pd (b, signBit));
 
         // The cosine form adds the correction to the remainder first; the sine form carries it
         // through the polynomial.
@@ -248,15 +271,19 @@ namespace
         const __m256d c = _mm256_blendv_pd (_mm256_fmadd_pd (r, dx, c2), c2, odd);
 
         // The row of each lane (the cosine form's rows follow the sine form's), turned into one
-        // vector per column.
-        const __m256i rowIndex = _mm256_add_epi64 (_mm256_and_si256 (_mm256_castpd_si256 (u), _mm256_set1_epi64x (0xffffffff)),
-                                                   _mm256_and_si256 (_mm256_castpd_si256 (odd), _mm256_set1_epi64x (110)));
+        // vector per column. u's bits are big's plus the row number, so 32 times them (a row is 32
+        // bytes) is the row's byte offset plus a constant that the base address takes off (all
+        // modulo 2^64).
+        const __m256i rowOffset = _mm256_add_epi64 (_mm256_slli_epi64 (_mm256_castpd_si256 (u), 5),
+                                                    _mm256_and_si256 (_mm256_castpd_si256 (odd), _mm256_set1_epi64x (110 * 32)));
+        const uintptr_t rowBase = reinterpret_cast<uintptr_t> (doublesine::rows.row) - (std::bit_cast<uint64_t> (0x1.8p45) << 5);
+        const auto rowAt = [rowBase] (int64_t offset) { return reinterpret_cast<const double*> (rowBase + (uintptr_t) offset); };
         alignas (32) int64_t index[4];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), rowIndex);
-        const __m256d row0 = _mm256_load_pd (doublesine::rows.row[index[0]].v);
-        const __m256d row1 = _mm256_load_pd (doublesine::rows.row[index[1]].v);
-        const __m256d row2 = _mm256_load_pd (doublesine::rows.row[index[2]].v);
-        const __m256d row3 = _mm256_load_pd (doublesine::rows.row[index[3]].v);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), rowOffset);
+        const __m256d row0 = _mm256_load_pd (rowAt (index[0]));
+        const __m256d row1 = _mm256_load_pd (rowAt (index[1]));
+        const __m256d row2 = _mm256_load_pd (rowAt (index[2]));
+        const __m256d row3 = _mm256_load_pd (rowAt (index[3]));
         const __m256d lo01 = _mm256_unpacklo_pd (row0, row1), hi01 = _mm256_unpackhi_pd (row0, row1);
         const __m256d lo23 = _mm256_unpacklo_pd (row2, row3), hi23 = _mm256_unpackhi_pd (row2, row3);
         const __m256d lead = _mm256_permute2f128_pd (lo01, lo23, 0x20);   // sin (sine form), cos (cosine form)
@@ -289,9 +316,20 @@ namespace
             sine = _mm256_blendv_pd (tableSine, _mm256_add_pd (b, series), small);
         }
         const __m256d result = _mm256_xor_pd (_mm256_blendv_pd (sine, tableSum, odd), negate);
-        const __m256d withSignOfX = _mm256_or_pd (_mm256_andnot_pd (signBit, result), _mm256_and_pd (x, signBit));
-        const __m256d nearHalfPiOnly = _mm256_andnot_pd (nearZero, nearHalfPi);
-        return _mm256_blendv_pd (_mm256_blendv_pd (result, withSignOfX, nearHalfPiOnly), x, tiny);
+        return _mm256_blendv_pd (result, x, tiny);
+    }
+
+    // Any double; lanes marked in slow are the library's to compute.
+    [[gnu::target ("avx2,fma")]] inline __m256d doubleSine4 (__m256d x, int& slow) noexcept { return doubleSineOf<true> (x, slow); }
+
+    // Angles 2 pi times a phase in [0, 1): the caller promises 0 <= x <= 2 pi in every lane (the
+    // double nearest 2 pi included, since 2 pi times a phase just below 1 may round to it; +0 and
+    // subnormals included; not -0, not negative, not NaN). Then it is the library's sine exactly,
+    // with no lane left to the library, and cheaper than doubleSine4Exact.
+    [[gnu::target ("avx2,fma")]] inline __m256d doubleSineOfTurns4 (__m256d x) noexcept
+    {
+        int slow = 0;
+        return doubleSineOf<false> (x, slow);
     }
 
     // doubleSine4 with the lanes it leaves to the library filled in by the library.

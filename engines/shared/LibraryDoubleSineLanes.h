@@ -16,4 +16,9 @@ bool doubleSineLanesAvailable() noexcept;
 // be the same array. Allocates nothing, takes no lock.
 void doubleSineLanes (const double* x, double* out, int count, bool available) noexcept;
 
+// The same for angles 2 pi times a phase in [0, 1), cheaper: the caller promises
+// 0 <= x[i] <= 2 pi for i < count (the double nearest 2 pi included; +0 and subnormals too; no
+// negative value, not -0, no NaN). Within that it equals std::sin (x[i]) to the bit.
+void doubleSineOfTurnsLanes (const double* x, double* out, int count, bool available) noexcept;
+
 } // namespace kyvsuite

@@ -16,6 +16,11 @@ int main (int argc, char** argv)
         return 1;
     }
     const int id = std::atoi (argv[1]);
+    if (id < 55 || id > 62)
+    {
+        std::fprintf (stderr, "kyv_instrument_fingerprint: %s is not an instrument id (55 to 62)\n", argv[1]);
+        return 1;
+    }
     const double seconds = argc > 2 ? std::atof (argv[2]) : 20.0;
     static kyvsuite::InstrumentEngine e (id); // large: kept off the stack
     for (double rate : { 8000.0, 44100.0, 48000.0, 192000.0 })

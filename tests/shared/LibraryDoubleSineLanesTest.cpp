@@ -1,7 +1,8 @@
 // The double-precision lane sine must give the maths library's sine to the bit: over a spread of
 // every double it computes itself, densely where the library changes its way of computing, on the
 // phases the instruments feed it, for any count, in place or not, and under other modes of the
-// floating-point unit.
+// floating-point unit. The lanes for angles in [0, 2 pi] the same on the part of each sample they
+// are promised, with every double at both ends of that range.
 #include "engines/shared/LibraryDoubleSineLanes.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,28 @@ std::vector<double> structuredSample()
     return x;
 }
 
+using Lanes = void (*) (const double*, double*, int, bool) noexcept;
+
+constexpr double twoPi = 6.283185307179586; // the double nearest 2 pi, the top of the angles' range
+
+// The sample's values the lanes for angles in [0, 2 pi] are promised, with every double near 0
+// (the subnormals among them) and below the top end.
+std::vector<double> anglesOnly (std::vector<double> x)
+{
+    std::erase_if (x, [] (double v) { return ! (v >= 0 && v <= twoPi) || std::signbit (v); });
+    for (uint64_t b = 0; b < 20000; ++b)
+        x.push_back (doubleOf (b));
+    addAround (x, twoPi, 20000);
+    std::erase_if (x, [] (double v) { return v > twoPi; });
+    return x;
+}
+
 // How many values of x the lanes give other bits for than the library (naming the first few).
-size_t mismatchesOver (const std::vector<double>& x, bool available)
+size_t mismatchesOver (const std::vector<double>& x, bool available, Lanes lanesOf = kyvsuite::doubleSineLanes)
 {
     std::vector<double> lanes (x.size());
     for (size_t i = 0; i < x.size(); i += 16)
-        kyvsuite::doubleSineLanes (x.data() + i, lanes.data() + i, (int) std::min<size_t> (16, x.size() - i), available);
+        lanesOf (x.data() + i, lanes.data() + i, (int) std::min<size_t> (16, x.size() - i), available);
     size_t mismatches = 0;
     for (size_t i = 0; i < x.size(); ++i)
         if (bitsOf (lanes[i]) != bitsOf (std::sin (x[i])) && ++mismatches <= 5)
@@ -110,6 +127,8 @@ TEST (LibraryDoubleSineLanes, AreTheLibrarySineOnAStructuredSample)
         GTEST_SKIP() << "no lanes on this processor or C library";
     const auto x = structuredSample();
     EXPECT_EQ (mismatchesOver (x, true), 0u) << "of " << x.size();
+    const auto angles = anglesOnly (x);
+    EXPECT_EQ (mismatchesOver (angles, true, kyvsuite::doubleSineOfTurnsLanes), 0u) << "of " << angles.size() << " angles";
 }
 
 // Most of the library's fused products differ from the unfused ones far below the last bit of
@@ -133,6 +152,7 @@ TEST (LibraryDoubleSineLanes, AreTheLibrarySineWhereItsFusedProductsShow)
         -0x1.c5e90bb701e93p+15, -0x1.a0035f3f68a1fp+1, -0x1.8c4ce5ce2418bp+2, 0x1.0e3e7f3ad7553p+1,
     };
     EXPECT_EQ (mismatchesOver (x, true), 0u);
+    EXPECT_EQ (mismatchesOver (anglesOnly (x), true, kyvsuite::doubleSineOfTurnsLanes), 0u);
 }
 
 // Plug-in hosts and our own processing set flush-to-zero and denormals-are-zero; the library keeps
@@ -150,40 +170,53 @@ TEST (LibraryDoubleSineLanes, AreTheLibrarySineUnderOtherFloatingPointModes)
     for (size_t i = 0; i < positives; ++i)
         x.push_back (-x[i]);
 
+    const auto angles = anglesOnly (x);
+
     const unsigned int csr = _mm_getcsr();
     _mm_setcsr (csr | 0x8040u); // flush to zero, denormals are zero
     EXPECT_EQ (mismatchesOver (x, true), 0u) << "flushing denormals";
+    EXPECT_EQ (mismatchesOver (angles, true, kyvsuite::doubleSineOfTurnsLanes), 0u) << "angles, flushing denormals";
     _mm_setcsr (csr);
     for (int mode : { FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO })
     {
         std::fesetround (mode);
         EXPECT_EQ (mismatchesOver (x, true), 0u) << "rounding mode " << mode;
+        EXPECT_EQ (mismatchesOver (angles, true, kyvsuite::doubleSineOfTurnsLanes), 0u) << "angles, rounding mode " << mode;
     }
     std::fesetround (FE_TONEAREST);
 }
 
 // Counts that are not a multiple of four leave a part group, and callers work in place: every
-// count up to 67, values past the count untouched, and among the values some the lanes hand to
-// the library (and zeros of both signs and a tiny value, which are returned as they are).
+// count up to 67, values past the count untouched, and among the values some the general lanes
+// hand to the library (and zeros of both signs and a tiny value, which are returned as they are);
+// the angles' lanes get the angles' ends and values inside.
 TEST (LibraryDoubleSineLanes, AnyCountInPlaceOrNot)
 {
     if (! kyvsuite::doubleSineLanesAvailable())
         GTEST_SKIP() << "no lanes on this processor or C library";
     const double special[] = { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e9, -0.0, 0.0, -1e-20, 2e8 };
-    std::vector<double> x (72);
+    const double angleEnds[] = { 0.0, twoPi, std::numeric_limits<double>::denorm_min(), 1e-20, std::nextafter (twoPi, 0.0) };
+    std::vector<double> x (72), angles (72);
     for (size_t i = 0; i < x.size(); ++i)
-        x[i] = i % 5 == 3 ? special[(i / 5) % 7] : (i % 2 == 0 ? 1 : -1) * 0.37 * (double) i;
-    for (int count = 0; count <= 67; ++count)
     {
-        SCOPED_TRACE (count);
-        std::vector<double> out (x.size(), 7.0), inPlace = x;
-        kyvsuite::doubleSineLanes (x.data(), out.data(), count, true);
-        kyvsuite::doubleSineLanes (inPlace.data(), inPlace.data(), count, true);
-        for (size_t i = 0; i < x.size(); ++i)
+        x[i] = i % 5 == 3 ? special[(i / 5) % 7] : (i % 2 == 0 ? 1 : -1) * 0.37 * (double) i;
+        angles[i] = i % 5 == 3 ? angleEnds[(i / 5) % 5] : 0.087 * (double) i;
+    }
+    for (Lanes lanesOf : { kyvsuite::doubleSineLanes, kyvsuite::doubleSineOfTurnsLanes })
+    {
+        const auto& in = lanesOf == kyvsuite::doubleSineLanes ? x : angles;
+        for (int count = 0; count <= 67; ++count)
         {
-            const bool inside = (int) i < count;
-            ASSERT_EQ (bitsOf (out[i]), bitsOf (inside ? std::sin (x[i]) : 7.0)) << i;
-            ASSERT_EQ (bitsOf (inPlace[i]), bitsOf (inside ? std::sin (x[i]) : x[i])) << i << " in place";
+            SCOPED_TRACE (count);
+            std::vector<double> out (in.size(), 7.0), inPlace = in;
+            lanesOf (in.data(), out.data(), count, true);
+            lanesOf (inPlace.data(), inPlace.data(), count, true);
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                const bool inside = (int) i < count;
+                ASSERT_EQ (bitsOf (out[i]), bitsOf (inside ? std::sin (in[i]) : 7.0)) << i;
+                ASSERT_EQ (bitsOf (inPlace[i]), bitsOf (inside ? std::sin (in[i]) : in[i])) << i << " in place";
+            }
         }
     }
 }
@@ -194,4 +227,5 @@ TEST (LibraryDoubleSineLanes, UnavailableIsTheLibrary)
     std::vector<double> x;
     addInstrumentAngles (x);
     EXPECT_EQ (mismatchesOver (x, false), 0u);
+    EXPECT_EQ (mismatchesOver (x, false, kyvsuite::doubleSineOfTurnsLanes), 0u);
 }
