@@ -18,10 +18,6 @@ namespace
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
 
-    // Tinella's four modes of one voice.
-    typedef double Modes __attribute__ ((vector_size (32)));
-    typedef float ModeAngles __attribute__ ((vector_size (16)));
-
     // The shared LFO's rate parameter of each model, or -1 for models without one.
     int lfoRateIndex (int modelId) noexcept
     {
