@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <emmintrin.h>
 
 namespace kyvsuite
 {
@@ -16,10 +17,6 @@ namespace
     constexpr double twoPi = 6.283185307179586476925286766559;
 
     bool isFinite (double x) noexcept { return x - x == 0.0; }
-
-    // Tinella's four modes of one voice.
-    typedef double Modes __attribute__ ((vector_size (32)));
-    typedef float ModeAngles __attribute__ ((vector_size (16)));
 
     // The shared LFO's rate parameter of each model, or -1 for models without one.
     int lfoRateIndex (int modelId) noexcept
@@ -558,18 +555,21 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
 {
     const auto steps = envelopeSteps (p);
     // Tinella over a run of frames: the voices' envelopes, phases and ages go first, frame by
-    // frame, each sounding voice of each frame taking the next lane; then the modes of every lane
-    // at once; then the sums frame by frame in voice order.
+    // frame (the voices' chains of steps overlap), each sounding voice's frames taking consecutive
+    // lanes; then the modes of every lane at once; then each voice's samples added to the frames'
+    // sums, in voice order within every frame as one frame at a time adds them.
     // What stays through the run (pitch, bend, values, note, velocity) is taken once per voice:
     // the mode steps and limits, the modulation's scale, the position.
     static constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     auto& m = modeLanes;
     const double rate = sampleRate;
     float pans[numVoices];
-    double modulationScales[numVoices];
+    int lanes = 0;
     for (int index = 0; index < numVoices; ++index)
     {
         auto& v = voices[index];
+        m.frames[index] = 0;
+        m.first[index] = -1;
         if (v.isFree())
             continue;
         v.pitch = v.note;
@@ -587,66 +587,95 @@ void InstrumentEngine::renderTinellaRun (float* left, float* right, const float*
                 terms.increment[i] = std::min (frequency, 0.45 * rate) / rate;
             }
         }
-        // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
-        modulationScales[index] = 2.0 * p[6] * v.velocity;
         pans[index] = (float) ((v.note - 60) * 0.25 / 60.0);
+        // A voice held at a sustain of zero (a note held past its decay without sustain) stays at
+        // a level of zero through the run and adds a zero to each frame's sums: its sample is
+        // finite (a tanh) times zero. The sums start at +0 and, rounding to nearest, never become
+        // -0, so a zero of either sign leaves them as they were: such a voice takes no lanes, and
+        // none of its modes is computed (its phases and age still advance).
+        if (v.stage == 3 && p[3] * v.velocity == 0.0f)
+            continue;
+        m.first[index] = lanes;
+        m.frames[index] = count;
+        lanes += count;
+        // Mode 0's modulator is the sine of mode 1's angle, taken when the lanes run.
+        const double modulationScale = 2.0 * p[6] * v.velocity;
+        for (int j = m.first[index]; j < lanes; ++j)
+        {
+            m.modulationScale[j] = modulationScale;
+            for (int i = 0; i < 4; ++i)
+                m.silent[i][j] = terms.silent[i];
+        }
     }
 
-    int lanes = 0;
     for (int n = 0; n < count; ++n)
     {
         for (int index = 0; index < numVoices; ++index)
         {
             auto& v = voices[index];
-            if (v.isFree() || ! advanceEnvelopeInline (v, p, steps))
+            if (v.isFree())
                 continue;
-            const auto& terms = tinellaTerms[index];
-            m.voice[lanes] = index;
-            m.pan[lanes] = pans[index];
-            m.amplitude[lanes] = v.level * v.velocity;
-            m.age[lanes] = v.age;
-            m.modulationScale[lanes] = modulationScales[index];
-            // The four modes side by side. The steps stay below a whole cycle (at most 0.45): a
-            // wrapping phase is under 2, and less 1 is less its floor.
-            Modes phase, step;
-            std::memcpy (&phase, v.phases, sizeof phase);
-            std::memcpy (&step, terms.increment, sizeof step);
-            const auto angle = __builtin_convertvector (twoPi * phase, ModeAngles);
-            const Modes next = phase + step;
-            const Modes wrapped = next - (next >= 1.0 ? Modes {} + 1.0 : Modes {});
-            std::memcpy (v.phases, &wrapped, sizeof wrapped);
-            for (int i = 0; i < 4; ++i)
+            if (! advanceEnvelopeInline (v, p, steps))
             {
-                m.silent[i][lanes] = terms.silent[i];
-                m.angle[i][lanes] = angle[i];
+                // Its later lanes are computed and not read.
+                m.frames[index] = std::min (m.frames[index], n);
+                continue;
+            }
+            // The four modes side by side, two by two. The steps stay below a whole cycle (at
+            // most 0.45): a wrapping phase is under 2, and less 1 is less its floor (phase + step
+            // less 1 where that reaches 1, less +0 elsewhere).
+            const double* increment = tinellaTerms[index].increment;
+            const __m128d low = _mm_loadu_pd (v.phases), high = _mm_loadu_pd (v.phases + 2);
+            const __m128d one = _mm_set1_pd (1.0);
+            const __m128d nextLow = _mm_add_pd (low, _mm_loadu_pd (increment));
+            const __m128d nextHigh = _mm_add_pd (high, _mm_loadu_pd (increment + 2));
+            _mm_storeu_pd (v.phases, _mm_sub_pd (nextLow, _mm_and_pd (_mm_cmpge_pd (nextLow, one), one)));
+            _mm_storeu_pd (v.phases + 2, _mm_sub_pd (nextHigh, _mm_and_pd (_mm_cmpge_pd (nextHigh, one), one)));
+            const int first = m.first[index];
+            if (first >= 0)
+            {
+                const int lane = first + n;
+                const __m128d scale = _mm_set1_pd (twoPi);
+                const __m128 angle = _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (scale, low)), _mm_cvtpd_ps (_mm_mul_pd (scale, high)));
+                alignas (16) float angles[4];
+                _mm_store_ps (angles, angle);
+                for (int i = 0; i < 4; ++i)
+                    m.angle[i][lane] = angles[i];
+                m.age[lane] = v.age;
+                m.amplitude[lane] = v.level * v.velocity;
             }
             v.age += samplePeriod;
-            ++lanes;
         }
-        m.frameEnd[n] = lanes;
     }
     runTinellaLanes (p, lanes);
 
     const float drive = 1.0f + 0.5f * p[10];
-    for (int n = 0, k = 0; n < count; ++n)
+    float tremolo[sharedRun];
+    for (int n = 0; n < count; ++n)
     {
         const auto lfo = (float) sharedValues[n];
-        const float tremolo = 1.0f - (0.5f + 0.5f * lfo) * p[9];
-        for (; k < m.frameEnd[n]; ++k)
-            m.shaped[k] = m.shaped[k] / drive * tremolo * m.amplitude[k];
+        tremolo[n] = 1.0f - (0.5f + 0.5f * lfo) * p[9];
     }
-    for (int n = 0, j = 0; n < count; ++n)
+    float sumLeft[sharedRun], sumRight[sharedRun];
+    std::fill (sumLeft, sumLeft + count, 0.0f);
+    std::fill (sumRight, sumRight + count, 0.0f);
+    for (int index = 0; index < numVoices; ++index)
     {
-        float outLeft = 0.0f, outRight = 0.0f;
-        for (; j < m.frameEnd[n]; ++j)
+        const int frames = m.frames[index];
+        if (frames == 0)
+            continue;
+        const auto& gains = placement (index, pans[index]);
+        const float* shaped = m.shaped + m.first[index];
+        const float* amplitude = m.amplitude + m.first[index];
+        for (int n = 0; n < frames; ++n)
         {
-            const float s = m.shaped[j];
-            const auto& gains = placement (m.voice[j], m.pan[j]);
-            outLeft += s * gains.left;
-            outRight += s * gains.right;
+            const float s = shaped[n] / drive * tremolo[n] * amplitude[n];
+            sumLeft[n] += s * gains.left;
+            sumRight[n] += s * gains.right;
         }
-        writeFrame (outLeft, outRight, p, left[n], right[n]);
     }
+    for (int n = 0; n < count; ++n)
+        writeFrame (sumLeft[n], sumRight[n], p, left[n], right[n]);
 }
 
 void InstrumentEngine::renderOperatorRun (float* left, float* right, const float* p, int count) noexcept

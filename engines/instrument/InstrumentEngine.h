@@ -339,19 +339,18 @@ private:
     // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
     OperatorLanes operatorLanes {};
     VoiceLanes voiceLanes {};
-    // Tinella's lanes: one per sounding voice and frame of a run, in frame order and, within a
-    // frame, in voice order; frameEnd[n] is the end of frame n's.
+    // Tinella's lanes: one per sounding voice and frame of a run, voice after voice; voice i's
+    // frames are lanes first[i] .. first[i] + frames[i] - 1 (frames[i] is 0 for a voice without).
     static constexpr int modeLaneCount = sharedRun * numVoices;
     struct ModeLanes
     {
-        float angle[4][modeLaneCount] {}, sine[4][modeLaneCount] {}, decay[4][modeLaneCount] {};
-        float modulation[modeLaneCount] {}, shaped[modeLaneCount] {};
+        float angle[4][modeLaneCount] {}, sine[4][modeLaneCount] {};
+        float shaped[modeLaneCount] {};
         double modulationScale[modeLaneCount] {}, age[modeLaneCount] {};
         double exponent[5][modeLaneCount] {};
-        bool silent[4][modeLaneCount] {};
-        int voice[modeLaneCount] {};
-        float pan[modeLaneCount] {}, amplitude[modeLaneCount] {};
-        int frameEnd[sharedRun] {};
+        int silent[4][modeLaneCount] {}; // modes above the limit: not 0
+        float amplitude[modeLaneCount] {};
+        int first[numVoices] {}, frames[numVoices] {};
     };
     ModeLanes modeLanes {};
     int laneVoices[numVoices] {};

@@ -6,6 +6,7 @@
 #include "engines/shared/LibraryTanhLanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace kyvsuite
@@ -226,12 +227,6 @@ void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
         e[4][j] = -6.0 * m.age[j];
     for (auto& row : e)
         expLanes (row, row, count, expLanesOn);
-    for (int j = 0; j < count; ++j)
-    {
-        m.modulation[j] = (float) (m.modulationScale[j] * e[4][j]);
-        for (int i = 0; i < 4; ++i)
-            m.decay[i][j] = (float) e[i][j];
-    }
 
     // As with the operators, one or two voices finish sooner with the library's sines one by one.
     // Lanes past the last voice hold earlier voices' angles (or zero) and are computed whole.
@@ -240,20 +235,40 @@ void InstrumentEngine::runTinellaLanes (const float* p, int count) noexcept
     for (int i = 1; i < 4; ++i)
         sineLanes (m.angle[i], m.sine[i], lanes, wide);
     for (int j = 0; j < count; ++j)
-        m.angle[0][j] += m.modulation[j] * m.sine[1][j];
+    {
+        const auto modulation = (float) (m.modulationScale[j] * e[4][j]);
+        m.angle[0][j] += modulation * m.sine[1][j];
+    }
     sineLanes (m.angle[0], m.sine[0], lanes, wide);
 
     const float tine = p[6], tone = p[5];
     float weights[4];
     for (int i = 0; i < 4; ++i)
         weights[i] = i == 0 ? 1.0f : tine * tone / (float) (i + 1);
-    for (int j = 0; j < count; ++j)
+    // A mode above the limit adds +0 in place of its term: the sum starts at +0 and, rounding to
+    // nearest, never becomes -0, so adding +0 leaves it as it was (and no branch is taken).
+    // Four lanes at a time, each with the very operations of one; the lanes past the last (up to
+    // three, their values finite) are computed and not read.
+    typedef float Four __attribute__ ((vector_size (16)));
+    typedef int FourMasks __attribute__ ((vector_size (16)));
+    typedef double FourDoubles __attribute__ ((vector_size (32)));
+    const float gain = 1.0f + p[10];
+    for (int j = 0; j < count; j += 4)
     {
-        float sum = 0.0f;
+        Four sum {};
         for (int i = 0; i < 4; ++i)
-            if (! m.silent[i][j])
-                sum += weights[i] * m.sine[i][j] * m.decay[i][j];
-        m.shaped[j] = (1.0f + p[10]) * sum;
+        {
+            Four sine;
+            FourMasks silent;
+            FourDoubles decay;
+            std::memcpy (&sine, &m.sine[i][j], sizeof sine);
+            std::memcpy (&silent, &m.silent[i][j], sizeof silent);
+            std::memcpy (&decay, &e[i][j], sizeof decay);
+            const Four term = weights[i] * sine * __builtin_convertvector (decay, Four);
+            sum += silent != 0 ? Four {} : term;
+        }
+        const Four shaped = gain * sum;
+        std::memcpy (&m.shaped[j], &shaped, sizeof shaped);
     }
     tanhLanes (m.shaped, m.shaped, count, tanhLanesOn);
 }
