@@ -7,7 +7,8 @@
 // Feedback, Depth, Fast, Drive, Shape or Detune control at its maximum (the longest lines, the
 // most ringing, the busiest modulation); the cabinet with a full 2048-tap response. Instruments are measured with 1, 8 and 16 notes held
 // (the mono models sound one voice whatever is held; the drum kit plays that many drum notes,
-// struck again before their tails end).
+// struck again before their tails end, and the electric piano's notes are struck again before
+// they die away).
 //
 // Run: build/bench/kyv_bench_all_models            (about 15 s)
 //      build/bench/kyv_bench_all_models --benchmark_filter=model/14_
@@ -150,8 +151,11 @@ void processModel (benchmark::State& state, int modelId, bool busy, int notes)
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, next * blockSize, blockSize);
         next = (next + 1) % inputBlocks;
-        // Drum voices end with their tails (9 s at the defaults): strike them again every 5 s.
-        if (modelId == 61 && notes > 0 && ++blocksPlayed % 469 == 0)
+        // Drum voices end with their tails (9 s at the defaults): strike them again every 5 s. The
+        // electric piano's held notes die away (no sustain at the defaults: silent after 4.8 s):
+        // strike them again every 4 s, so that they sound all through.
+        ++blocksPlayed;
+        if (notes > 0 && ((modelId == 61 && blocksPlayed % 469 == 0) || (modelId == 59 && blocksPlayed % 375 == 0)))
             midi = held;
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
