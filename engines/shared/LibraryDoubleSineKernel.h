@@ -300,11 +300,13 @@ namespace
         const __m256d tableSum = _mm256_add_pd (lead, cor);
         const __m256d tableSine = _mm256_or_pd (_mm256_andnot_pd (signBit, tableSum), _mm256_and_pd (b, signBit));
 
-        // Short series for the sine form near zero, on b and db as they came from the reduction;
-        // skipped when no lane takes it.
+        // Short series for the sine form near zero, on b and db as they came from the reduction.
+        // The general kernel skips it when no lane takes it; for angles (a phase's turn, where
+        // about half the groups have a lane that takes it, at no predictable place) computing it
+        // always is cheaper than the branch.
         const __m256d small = _mm256_cmp_pd (ab, _mm256_set1_pd (0x1.020c49ba5e354p-3), _CMP_LT_OQ);
         __m256d sine = tableSine;
-        if (_mm256_movemask_pd (_mm256_andnot_pd (odd, small)) != 0)
+        if (! anyAngle || _mm256_movemask_pd (_mm256_andnot_pd (odd, small)) != 0)
         {
             const __m256d b2 = _mm256_mul_pd (b, b);
             __m256d series = _mm256_fmadd_pd (b2, _mm256_set1_pd (-0x1.addffc2fcdf59p-26), _mm256_set1_pd (0x1.71de27b9a7ed9p-19));
