@@ -1,7 +1,9 @@
 #pragma once
 
-// What the tests of the lane maths functions share: a float's bit pattern, and a run of a lane
-// function over every one of the 2^32 floats against the library's own.
+// What the tests of the lane maths functions share: a run of a lane function over every one of
+// the 2^32 floats against the library's own.
+#include "BitPatterns.h"
+
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -15,19 +17,6 @@
 namespace kyvtest
 {
 
-inline uint32_t bitsOf (float x)
-{
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-inline float floatOf (uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
 
 // Flush to zero and denormals are zero: bits 15 and 6 of the SSE control word, as audio threads
 // often run.

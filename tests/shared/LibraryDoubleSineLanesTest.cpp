@@ -3,6 +3,7 @@
 // phases the instruments feed it, for any count, in place or not, and under other modes of the
 // floating-point unit. The lanes for angles in [0, 2 pi] the same on the part of each sample they
 // are promised, with every double at both ends of that range.
+#include "BitPatterns.h"
 #include "engines/shared/LibraryDoubleSineLanes.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@
 
 namespace
 {
-uint64_t bitsOf (double x) { return std::bit_cast<uint64_t> (x); }
-
-double doubleOf (uint64_t b) { return std::bit_cast<double> (b); }
+using kyvtest::bitsOf;
+using kyvtest::doubleOf;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double bound = 105414350.0; // about; the exact bound is among the edges below

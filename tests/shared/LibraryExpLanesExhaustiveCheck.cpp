@@ -9,6 +9,7 @@
 //   runs    runs of 4096 consecutive bit patterns from random points of the table path.
 //
 // Run: build/tests/kyv_library_exp_check [threads] [log2 of values per sample]   (defaults 6, 33)
+#include "BitPatterns.h"
 #include "engines/shared/LibraryExpLanes.h"
 
 #include <algorithm>
@@ -23,19 +24,8 @@
 
 namespace
 {
-double doubleOf (uint64_t b)
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-
-uint64_t bitsOf (double x)
-{
-    uint64_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
+using kyvtest::bitsOf;
+using kyvtest::doubleOf;
 
 uint64_t splitMix (uint64_t& state)
 {

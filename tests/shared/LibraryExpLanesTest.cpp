@@ -1,6 +1,7 @@
 // The lane exp must give the maths library's exp to the bit: over a spread of every double, at
 // the edges of the library's paths and of its table reduction, on the decays the instruments
 // compute, and for any count of values, in place or not.
+#include "BitPatterns.h"
 #include "engines/shared/LibraryExpLanes.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,8 @@
 
 namespace
 {
-uint64_t bitsOf (double x)
-{
-    uint64_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-double doubleOf (uint64_t b)
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
+using kyvtest::bitsOf;
+using kyvtest::doubleOf;
 
 // The library computes |x| in [2^-54, 512) with its table and polynomial; the lanes take that path.
 bool onTablePath (double x)
