@@ -7,32 +7,19 @@
 namespace kyvtest
 {
 
-inline uint32_t bitsOf (float x)
+// The same bits seen as another type of the same size.
+template <typename To, typename From>
+inline To sameBits (From x)
 {
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
+    static_assert (sizeof (To) == sizeof (From));
+    To y;
+    std::memcpy (&y, &x, sizeof y);
+    return y;
 }
 
-inline float floatOf (uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-
-inline uint64_t bitsOf (double x)
-{
-    uint64_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-inline double doubleOf (uint64_t b)
-{
-    double x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
+inline uint32_t bitsOf (float x) { return sameBits<uint32_t> (x); }
+inline float floatOf (uint32_t b) { return sameBits<float> (b); }
+inline uint64_t bitsOf (double x) { return sameBits<uint64_t> (x); }
+inline double doubleOf (uint64_t b) { return sameBits<double> (b); }
 
 } // namespace kyvtest
