@@ -4,6 +4,8 @@
 // that inlines it into its own AVX2 and FMA functions. Include it only from files compiled with
 // -ffp-contract=off: the library's routine fuses some products with sums and not others, every
 // fused multiply-add below stands where it has one, and no other product may be fused.
+#include "LaneGroups.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -338,18 +340,8 @@ namespace
     [[gnu::target ("avx2,fma")]] inline __m256d doubleSine4Exact (__m256d x) noexcept
     {
         int slow = 0;
-        __m256d s = doubleSine4 (x, slow);
-        if (slow != 0)
-        {
-            alignas (32) double in[4], out[4];
-            _mm256_store_pd (in, x);
-            _mm256_store_pd (out, s);
-            for (int k = 0; k < 4; ++k)
-                if ((slow >> k) & 1)
-                    out[k] = std::sin (in[k]);
-            s = _mm256_load_pd (out);
-        }
-        return s;
+        const __m256d result = doubleSine4 (x, slow);
+        return withLibraryLanes<double> (result, x, slow, [] (double a) { return std::sin (a); });
     }
 
 #endif

@@ -4,11 +4,6 @@
 #include "LibraryDoubleSineKernel.h"
 #include "ProcessorFeatures.h"
 
-#if KYV_DOUBLE_SINE_LANES
-#include <cstring>
-#include <gnu/libc-version.h>
-#endif
-
 namespace kyvsuite
 {
 
@@ -22,22 +17,12 @@ namespace
         return angles ? doubleSineOfTurns4 (x) : doubleSine4Exact (x);
     }
 
-    // The loop over groups of four, a part group padded with zeros (which both kernels take).
     template <bool angles>
-    [[gnu::target ("avx2,fma")]] inline void groupsOfFour (const double* x, double* out, int count) noexcept
+    [[gnu::target ("avx2,fma"), gnu::always_inline]] inline void groupsOfFour (const double* x, double* out, int count) noexcept
     {
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-            _mm256_storeu_pd (out + i, kernel<angles> (_mm256_loadu_pd (x + i)));
-        if (i < count)
-        {
-            alignas (32) double in[4] {}, result[4];
-            for (int k = 0; i + k < count; ++k)
-                in[k] = x[i + k];
-            _mm256_store_pd (result, kernel<angles> (_mm256_load_pd (in)));
-            for (int k = 0; i + k < count; ++k)
-                out[i + k] = result[k];
-        }
+        overLaneGroups<4> (x, out, count, [] (const double* in, double* result) __attribute__ ((target ("avx2,fma"))) {
+            _mm256_storeu_pd (result, kernel<angles> (_mm256_loadu_pd (in)));
+        });
     }
 
     // Kept out of interprocedural analysis, like the single-precision lanes' entry point.
@@ -60,7 +45,7 @@ namespace
 bool doubleSineLanesAvailable() noexcept
 {
 #if KYV_DOUBLE_SINE_LANES
-    return processorHasAvx2AndFma() && std::strcmp (gnu_get_libc_version(), "2.36") == 0;
+    return processorHasAvx2AndFma() && isLanesLibraryRelease();
 #else
     return false;
 #endif

@@ -4,6 +4,8 @@
 // into its own AVX2 and FMA functions. Include it only from files compiled with -ffp-contract=off:
 // every fused multiply-add below stands where the maths library's routine has one, and no other
 // product may be fused with a sum.
+#include "LaneGroups.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -139,18 +141,8 @@ namespace
     [[gnu::target ("avx2,fma")]] inline __m256d exp4Exact (__m256d x) noexcept
     {
         int slow = 0;
-        __m256d y = exp4 (x, slow);
-        if (slow != 0)
-        {
-            alignas (32) double in[4], out[4];
-            _mm256_store_pd (in, x);
-            _mm256_store_pd (out, y);
-            for (int k = 0; k < 4; ++k)
-                if ((slow >> k) & 1)
-                    out[k] = std::exp (in[k]);
-            y = _mm256_load_pd (out);
-        }
-        return y;
+        const __m256d result = exp4 (x, slow);
+        return withLibraryLanes<double> (result, x, slow, [] (double a) { return std::exp (a); });
     }
 } // namespace
 

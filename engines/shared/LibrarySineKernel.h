@@ -4,6 +4,8 @@
 // own AVX2 and FMA functions. Include it only from files compiled with -ffp-contract=off: every
 // fused multiply-add below is written out where the maths library's routine has one, and no other
 // product may be fused with a sum.
+#include "LaneGroups.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -71,18 +73,8 @@ namespace
     [[gnu::target ("avx2,fma")]] inline __m128 sine4Exact (__m128 y) noexcept
     {
         int slow = 0;
-        __m128 s = sine4 (y, slow);
-        if (slow != 0)
-        {
-            alignas (16) float in[4], out[4];
-            _mm_store_ps (in, y);
-            _mm_store_ps (out, s);
-            for (int k = 0; k < 4; ++k)
-                if ((slow >> k) & 1)
-                    out[k] = std::sin (in[k]);
-            s = _mm_load_ps (out);
-        }
-        return s;
+        const __m128 result = sine4 (y, slow);
+        return withLibraryLanes<float> (result, y, slow, [] (float a) { return std::sin (a); });
     }
 
     // sine4 over eight floats: the same operations per lane, the float and integer steps on all
@@ -114,18 +106,8 @@ namespace
     [[gnu::target ("avx2,fma")]] inline __m256 sine8Exact (__m256 y) noexcept
     {
         int slow = 0;
-        __m256 s = sine8 (y, slow);
-        if (slow != 0)
-        {
-            alignas (32) float in[8], out[8];
-            _mm256_store_ps (in, y);
-            _mm256_store_ps (out, s);
-            for (int k = 0; k < 8; ++k)
-                if ((slow >> k) & 1)
-                    out[k] = std::sin (in[k]);
-            s = _mm256_load_ps (out);
-        }
-        return s;
+        const __m256 result = sine8 (y, slow);
+        return withLibraryLanes<float> (result, y, slow, [] (float a) { return std::sin (a); });
     }
 
 #endif

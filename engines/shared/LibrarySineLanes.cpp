@@ -4,11 +4,6 @@
 #include "LibrarySineKernel.h"
 #include "ProcessorFeatures.h"
 
-#if KYV_SINE_LANES
-#include <gnu/libc-version.h>
-
-#include <cstring>
-#endif
 
 namespace kyvsuite
 {
@@ -20,18 +15,9 @@ namespace
     // stores unseen) when it was left to it.
     [[gnu::target ("avx2,fma"), gnu::noipa]] void sineLanesAvx2 (const float* x, float* out, int count) noexcept
     {
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-            _mm_storeu_ps (out + i, sine4Exact (_mm_loadu_ps (x + i)));
-        for (; i < count; i += 4)
-        {
-            alignas (16) float in[4] {}, result[4];
-            for (int k = 0; k < 4 && i + k < count; ++k)
-                in[k] = x[i + k];
-            _mm_store_ps (result, sine4Exact (_mm_load_ps (in)));
-            for (int k = 0; k < 4 && i + k < count; ++k)
-                out[i + k] = result[k];
-        }
+        overLaneGroups<4> (x, out, count, [] (const float* in, float* result) __attribute__ ((target ("avx2,fma"))) {
+            _mm_storeu_ps (result, sine4Exact (_mm_loadu_ps (in)));
+        });
     }
 #endif
 } // namespace
@@ -39,8 +25,7 @@ namespace
 bool sineLanesAvailable() noexcept
 {
 #if KYV_SINE_LANES
-    // The lanes copy one release's routine; another release may have changed it.
-    return processorHasAvx2AndFma() && std::strcmp (gnu_get_libc_version(), "2.36") == 0;
+    return processorHasAvx2AndFma() && isLanesLibraryRelease();
 #else
     return false;
 #endif

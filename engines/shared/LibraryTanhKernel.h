@@ -4,6 +4,8 @@
 // inlines it into its own AVX2 functions. Include it only from files compiled with
 // -ffp-contract=off: the library's routine fuses nothing (it is built for the baseline processor
 // and has no variant per processor), so no product below may be fused with a sum either.
+#include "LaneGroups.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -123,18 +125,8 @@ namespace
     [[gnu::target ("avx2")]] inline __m256 tanh8Exact (__m256 v) noexcept
     {
         int slow = 0;
-        __m256 z = tanh8 (v, slow);
-        if (slow != 0)
-        {
-            alignas (32) float in[8], out[8];
-            _mm256_store_ps (in, v);
-            _mm256_store_ps (out, z);
-            for (int k = 0; k < 8; ++k)
-                if ((slow >> k) & 1)
-                    out[k] = std::tanh (in[k]);
-            z = _mm256_load_ps (out);
-        }
-        return z;
+        const __m256 result = tanh8 (v, slow);
+        return withLibraryLanes<float> (result, v, slow, [] (float a) { return std::tanh (a); });
     }
 
 #endif

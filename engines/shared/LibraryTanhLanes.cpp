@@ -4,11 +4,6 @@
 #include "LibraryTanhKernel.h"
 #include "ProcessorFeatures.h"
 
-#if KYV_TANH_LANES
-#include <gnu/libc-version.h>
-
-#include <cstring>
-#endif
 
 namespace kyvsuite
 {
@@ -19,18 +14,9 @@ namespace
     // Kept out of interprocedural analysis, like the lane sine's entry point.
     [[gnu::target ("avx2"), gnu::noipa]] void tanhLanesAvx2 (const float* x, float* out, int count) noexcept
     {
-        int i = 0;
-        for (; i + 8 <= count; i += 8)
-            _mm256_storeu_ps (out + i, tanh8Exact (_mm256_loadu_ps (x + i)));
-        if (i < count)
-        {
-            alignas (32) float in[8] {}, result[8];
-            for (int k = 0; i + k < count; ++k)
-                in[k] = x[i + k];
-            _mm256_store_ps (result, tanh8Exact (_mm256_load_ps (in)));
-            for (int k = 0; i + k < count; ++k)
-                out[i + k] = result[k];
-        }
+        overLaneGroups<8> (x, out, count, [] (const float* in, float* result) __attribute__ ((target ("avx2"))) {
+            _mm256_storeu_ps (result, tanh8Exact (_mm256_loadu_ps (in)));
+        });
     }
 #endif
 } // namespace
@@ -38,7 +24,7 @@ namespace
 bool tanhLanesAvailable() noexcept
 {
 #if KYV_TANH_LANES
-    return processorHasAvx2() && std::strcmp (gnu_get_libc_version(), "2.36") == 0;
+    return processorHasAvx2() && isLanesLibraryRelease();
 #else
     return false;
 #endif
