@@ -690,7 +690,7 @@ void InstrumentEngine::renderOperatorRun (float* left, float* right, const float
     auto& lanes = operatorLanes;
     int laneCount = 0;
     // Voice i's ages, then its modulation envelopes, are e[i x count + n].
-    double* e = frameMaths.runExps;
+    double* e = operatorRun.modulation;
     int sounding[numVoices], soundingCount = 0;
     for (int index = 0; index < numVoices; ++index)
     {

@@ -204,19 +204,13 @@ private:
     };
     void kitrix (const InstrumentVoice& v, const float* p, int frames, const double* ages, const DrumNoise& noise, const double* sines,
                  int sineStride, const double* exps, float* out) noexcept;
-    // The sines and exponentials of every voice in a frame, computed together before the voices.
-    struct FrameMaths
-    {
-        double exps[InstrumentEngine::numVoices * 5];
-        double runExps[OperatorRun::frames * InstrumentEngine::numVoices];
-    };
-    FrameMaths frameMaths;
     // Operix over a run of frames (processBlock): in how many of its first frames each voice
     // sounds, with what amplitude, and the operators' indices and outputs.
     struct OperatorFrames
     {
         int frames[numVoices];
         float amplitude[OperatorRun::frames][numVoices];
+        double modulation[numVoices * OperatorRun::frames]; // each voice's envelope exponentials
         OperatorRun lanes;
     };
     OperatorFrames operatorRun;
@@ -336,7 +330,6 @@ private:
         alignas (16) float left[sharedRun] {}, right[sharedRun] {};
     };
     DrawbelFrames drawbelFrames;
-    // Voices computed side by side, in voice order: laneVoices[j] is the voice in lane j.
     OperatorLanes operatorLanes {};
     VoiceLanes voiceLanes {};
     // Tinella's lanes: one per sounding voice and frame of a run, voice after voice; voice i's
@@ -353,7 +346,6 @@ private:
         int first[numVoices] {}, frames[numVoices] {};
     };
     ModeLanes modeLanes {};
-    int laneVoices[numVoices] {};
     // Each voice's constant-power gains for the position they were computed for.
     struct Placement
     {

@@ -132,74 +132,6 @@ namespace
         }
     }
 
-    [[gnu::always_inline]] inline void phaseGroups (double* phases, const double* steps, int count) noexcept
-    {
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-        {
-            const Doubles phase = loadDoubles (phases + i) + loadDoubles (steps + i);
-            store (phases + i, phase - select (phase >= 1.0, splat (1.0), Doubles {}));
-        }
-        for (; i < count; ++i)
-        {
-            const double phase = phases[i] + steps[i];
-            phases[i] = phase - (phase >= 1.0 ? 1.0 : 0.0);
-        }
-    }
-
-    // A few phases kept in registers through the frames (through memory every step would wait for
-    // the store before).
-    template <int N>
-    [[gnu::always_inline]] inline void phaseRunOf (double* phases, const double* steps, int frames, double* angles) noexcept
-    {
-        double phase[N], step[N];
-        for (int i = 0; i < N; ++i)
-        {
-            phase[i] = phases[i];
-            step[i] = steps[i];
-        }
-        for (int f = 0; f < frames; ++f, angles += N)
-            for (int i = 0; i < N; ++i)
-            {
-                angles[i] = twoPi * phase[i];
-                const double next = phase[i] + step[i];
-                phase[i] = next - (next >= 1.0 ? 1.0 : 0.0);
-            }
-        for (int i = 0; i < N; ++i)
-            phases[i] = phase[i];
-    }
-
-    // Up to eight phases in two groups of four kept in registers; each frame's angles are stored
-    // four at a time, the lanes past count spilling into the next frame's places (written again
-    // there) or, after the last frame, into the slack the caller leaves.
-    template <int Groups>
-    [[gnu::always_inline]] inline void phaseRunGrouped (double* phases, const double* steps, int count, int frames, double* angles) noexcept
-    {
-        double phase[4 * Groups] {}, step[4 * Groups] {};
-        for (int i = 0; i < count; ++i)
-        {
-            phase[i] = phases[i];
-            step[i] = steps[i];
-        }
-        Doubles p[Groups], s[Groups];
-        for (int g = 0; g < Groups; ++g)
-        {
-            p[g] = loadDoubles (phase + 4 * g);
-            s[g] = loadDoubles (step + 4 * g);
-        }
-        for (int f = 0; f < frames; ++f, angles += count)
-            for (int g = 0; g < Groups; ++g)
-            {
-                store (angles + 4 * g, twoPi * p[g]);
-                const Doubles next = p[g] + s[g];
-                p[g] = next - select (next >= 1.0, splat (1.0), Doubles {});
-            }
-        for (int g = 0; g < Groups; ++g)
-            store (phase + 4 * g, p[g]);
-        for (int i = 0; i < count; ++i)
-            phases[i] = phase[i];
-    }
-
     // A set of up to 4 x G phases held in registers through the frames, its groups' steps apart.
     template <int G>
     [[gnu::always_inline]] inline void phaseRowsHeld (const PhaseRows& set, int frames) noexcept
@@ -260,16 +192,6 @@ namespace
             }
     }
 
-    [[gnu::always_inline]] inline void phaseRunGroups (double* phases, const double* steps, int count, int frames, double* angles) noexcept
-    {
-        if (count == 1)
-            phaseRunOf<1> (phases, steps, frames, angles);
-        else if (count > 1 && count <= 4)
-            phaseRunGrouped<1> (phases, steps, count, frames, angles);
-        else if (count > 4)
-            phaseRunGrouped<2> (phases, steps, count, frames, angles);
-    }
-
     // Tiny integrator states are stored as zero, so a voice held at zero level costs no denormals.
     [[gnu::always_inline]] inline Floats flush (Doubles s) noexcept
     {
@@ -323,14 +245,6 @@ namespace
     [[gnu::target ("avx2"), gnu::noipa]] void wavetableGroupsAvx2 (VoiceLanes& l, int count, const WavetableRead& w) noexcept
     {
         wavetableGroups (l, count, w);
-    }
-    [[gnu::target ("avx2"), gnu::noipa]] void phaseGroupsAvx2 (double* phases, const double* steps, int count) noexcept
-    {
-        phaseGroups (phases, steps, count);
-    }
-    [[gnu::target ("avx2"), gnu::noipa]] void phaseRunGroupsAvx2 (double* phases, const double* steps, int count, int frames, double* angles) noexcept
-    {
-        phaseRunGroups (phases, steps, count, frames, angles);
     }
     [[gnu::target ("avx2"), gnu::noipa]] void phaseRowGroupsAvx2 (const PhaseRows* sets, int setCount, int frames) noexcept
     {
@@ -509,15 +423,6 @@ void runWavetableLanes (VoiceLanes& lanes, int count, const float* tables, int t
     wavetableGroups (lanes, count, w);
 }
 
-void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept
-{
-#if KYV_SINE_LANES
-    if (wide)
-        return phaseGroupsAvx2 (phases, steps, count);
-#endif
-    phaseGroups (phases, steps, count);
-}
-
 void scaledQuotients (const double* x, double c, double d, double* out, int count, bool wide) noexcept
 {
 #if KYV_SINE_LANES
@@ -525,15 +430,6 @@ void scaledQuotients (const double* x, double c, double d, double* out, int coun
         return quotientGroupsAvx2 (x, c, d, out, count);
 #endif
     quotientGroups (x, c, d, out, count);
-}
-
-void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept
-{
-#if KYV_SINE_LANES
-    if (wide)
-        return phaseRunGroupsAvx2 (phases, steps, count, frames, angles);
-#endif
-    phaseRunGroups (phases, steps, count, frames, angles);
 }
 
 void stepPhaseRows (const PhaseRows* sets, int setCount, int frames, bool wide) noexcept

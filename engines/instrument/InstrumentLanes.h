@@ -87,15 +87,8 @@ void runFilterLanes (VoiceLanes& lanes, int count, double damping, bool wide) no
 // out[i] = c x[i] / d for i < count (the product rounded, then the quotient), four at a time.
 void scaledQuotients (const double* x, double c, double d, double* out, int count, bool wide) noexcept;
 
-// phase = phase + step, less 1 where that reaches 1, for steps below a whole cycle; without a
-// branch per phase, four at a time.
-void stepPhases (double* phases, const double* steps, int count, bool wide) noexcept;
-// stepPhases over frames frames, each first writing 2 pi x every phase to the next count angles
-// (count at most 8). Up to 7 angles past the last are overwritten: leave that much room.
-void stepPhaseRun (double* phases, const double* steps, int count, int frames, double* angles, bool wide) noexcept;
-
-// Sets of phases through frames frames together, each as stepPhaseRun steps them (any count):
-// each frame first writes 2 pi x every phase to the set's next count angles, then steps them by
+// Sets of phases through frames frames together (any count; steps below a whole cycle, so a
+// wrapping phase is less 1): each frame first writes 2 pi x every phase to the set's next count angles, then steps them by
 // steps + f x stepStride (stepStride 0: the same steps every frame). Phases and each row of steps
 // are read in fours: leave 3 readable values past their last; up to 3 angles past a set's last
 // are overwritten (after the last frame too, so sets' angles need that room between them).
