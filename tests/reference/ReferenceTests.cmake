@@ -1,0 +1,8 @@
+# The product's engines against slow, literal readings of their designs (no framework).
+kyv_add_engine_test (kyv_reference_tests
+    reference/LiteralReadingTest.cpp
+    reference/LiteralReading.cpp
+    reference/dynamics/DynamicsReading.cpp
+    reference/colour/ColourReading.cpp
+    reference/time/TimeReading.cpp
+    reference/instrument/InstrumentReading.cpp)
