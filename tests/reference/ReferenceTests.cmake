@@ -5,4 +5,5 @@ kyv_add_engine_test (kyv_reference_tests
     reference/dynamics/DynamicsReading.cpp
     reference/colour/ColourReading.cpp
     reference/time/TimeReading.cpp
-    reference/instrument/InstrumentReading.cpp)
+    reference/instrument/InstrumentReading.cpp
+    reference/instrument/SubtractiveReadings.cpp)
