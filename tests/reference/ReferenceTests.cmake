@@ -6,4 +6,9 @@ kyv_add_engine_test (kyv_reference_tests
     reference/colour/ColourReading.cpp
     reference/time/TimeReading.cpp
     reference/instrument/InstrumentReading.cpp
-    reference/instrument/SubtractiveReadings.cpp)
+    reference/instrument/SubtractiveReadings.cpp
+    reference/instrument/ScanyraReading.cpp
+    reference/instrument/TinellaReading.cpp
+    reference/instrument/DrawbelReading.cpp
+    reference/instrument/KitrixReading.cpp
+    reference/instrument/LowdropReading.cpp)

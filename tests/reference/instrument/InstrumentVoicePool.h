@@ -9,6 +9,7 @@
 #include "shell/Engine.h"
 #include "shell/ModelDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
