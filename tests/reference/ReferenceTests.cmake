@@ -7,6 +7,7 @@ kyv_add_engine_test (kyv_reference_tests
     reference/time/TimeReading.cpp
     reference/instrument/InstrumentReading.cpp
     reference/instrument/SubtractiveReadings.cpp
+    reference/instrument/OperixReading.cpp
     reference/instrument/ScanyraReading.cpp
     reference/instrument/TinellaReading.cpp
     reference/instrument/DrawbelReading.cpp

@@ -12,6 +12,7 @@ LiteralReading createInstrumentReading (int modelId)
     {
         case 55: reading.engine = polyraReading(); break;
         case 56: reading.engine = leadwinReading(); break;
+        case 57: reading.engine = operixReading(); break;
         case 58: reading.engine = scanyraReading(); break;
         case 59: reading.engine = tinellaReading(); break;
         case 60: reading.engine = drawbelReading(); break;
