@@ -6,6 +6,7 @@ kyv_add_engine_test (kyv_reference_tests
     reference/colour/ColourReading.cpp
     reference/time/TimeReading.cpp
     reference/instrument/InstrumentReading.cpp
+    reference/instrument/InstrumentEventsTest.cpp
     reference/instrument/SubtractiveReadings.cpp
     reference/instrument/OperixReading.cpp
     reference/instrument/ScanyraReading.cpp
