@@ -293,9 +293,10 @@ private:
     int glideIndex() const { return modelId == 56 ? 11 : 8; }
 
     // False once the release has died away: the voice is freed and adds nothing this sample.
-    // The envelope runs in single precision, its step and coefficients as well as its level (a
-    // double release coefficient would give a release up to 0.3 % longer or shorter at 8 s and
-    // 96 kHz, where the coefficient's distance from 1 is only a few hundred float steps).
+    // The envelope runs in single precision, its step and coefficients as well as its level. (The
+    // release coefficient's distance from 1 is only a few hundred float steps at long releases and
+    // high rates: held in single precision, it makes an 8 s release at 96 kHz 0.2 % faster than
+    // the double coefficient would, which shows within a second of the release.)
     bool advanceEnvelope (Voice& v)
     {
         const double attack = p[1], decay = p[2], sustain = p[3], release = p[4];
