@@ -3,6 +3,10 @@ kyv_add_engine_test (kyv_reference_tests
     reference/LiteralReadingTest.cpp
     reference/LiteralReading.cpp
     reference/dynamics/DynamicsReading.cpp
+    reference/dynamics/EqualiserReadings.cpp
+    reference/dynamics/CompressorReadings.cpp
+    reference/dynamics/LevelReadings.cpp
+    reference/dynamics/FilterReadings.cpp
     reference/colour/ColourReading.cpp
     reference/time/TimeReading.cpp
     reference/instrument/InstrumentReading.cpp)
