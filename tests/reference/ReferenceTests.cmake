@@ -5,4 +5,7 @@ kyv_add_engine_test (kyv_reference_tests
     reference/dynamics/DynamicsReading.cpp
     reference/colour/ColourReading.cpp
     reference/time/TimeReading.cpp
+    reference/time/ReverbReading.cpp
+    reference/time/EchoReading.cpp
+    reference/time/ModulationReading.cpp
     reference/instrument/InstrumentReading.cpp)
