@@ -140,6 +140,7 @@ void TimeReadingEngine::doubler (Frame& f)
     double y[2];
     for (int v = 0; v < 2; ++v)
     {
+        // The voice phase wraps into [0, 1) like every phase here, so the taps stay inside the window.
         voicePhase[v] = frac (voicePhase[v] + (1.0 - ratio[v]) / W);
         y[v] = grainRead (grainLines[v], voicePhase[v], W, B);
         grainLines[v].write (in[v]);

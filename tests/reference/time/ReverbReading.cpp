@@ -74,6 +74,7 @@ void TimeReadingEngine::network (Frame& f, const ReverbRoles& r, double pL, doub
     for (int i = 0; i < n; ++i)
     {
         const double g = decayGain (D[i], r.decay, sr);
+        // The shimmer replaces the reflection inside the decay gain, so it decays with the loop.
         double reflection = l[i] - 2.0 * S / n;
         if (modelId == 40)
             reflection = (l[i] - 2.0 * S / 8.0) * (1.0 - p[2]) + (i % 2 == 0 ? -z : z);
