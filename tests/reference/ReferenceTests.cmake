@@ -9,4 +9,7 @@ kyv_add_engine_test (kyv_reference_tests
     reference/dynamics/FilterReadings.cpp
     reference/colour/ColourReading.cpp
     reference/time/TimeReading.cpp
+    reference/time/ReverbReading.cpp
+    reference/time/EchoReading.cpp
+    reference/time/ModulationReading.cpp
     reference/instrument/InstrumentReading.cpp)
