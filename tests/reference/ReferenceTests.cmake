@@ -4,5 +4,9 @@ kyv_add_engine_test (kyv_reference_tests
     reference/LiteralReading.cpp
     reference/dynamics/DynamicsReading.cpp
     reference/colour/ColourReading.cpp
+    reference/colour/TapeTubeConsoleReading.cpp
+    reference/colour/ClipperLoFiPreampReading.cpp
+    reference/colour/VocalCabinetReading.cpp
+    reference/colour/PitchReading.cpp
     reference/time/TimeReading.cpp
     reference/instrument/InstrumentReading.cpp)
