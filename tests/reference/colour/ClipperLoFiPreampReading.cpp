@@ -37,7 +37,8 @@ void ColourReading::preamps (Frame& f)
         const float x = f.in[ch];
         const float l = fixedLowPass (preA[ch], x, id == 52 ? 180.0 : 120.0);
         const float m = fixedLowPass (preB[ch], x, 2200.0);
-        const float stack = (float) (gainOf (p (1)) * (double) l + gainOf (p (2)) * ((double) m - l) + gainOf (p (3)) * ((double) x - m));
+        // Single precision, as the audio is: at high gain the shaper magnifies the stack's last bit.
+        const float stack = gainOf (p (1)) * l + gainOf (p (2)) * (m - l) + gainOf (p (3)) * (x - m);
         float y = shape (ch, stack);
         if (id == 52)
             y = clampedLowPass (postC[ch], y, 5000.0 * p (4) + 4500.0);

@@ -74,8 +74,10 @@ void ColourReading::process (float& left, float& right, const float* values) noe
 
 float ColourReading::lowPass (float& state, double x, double frequency) const
 {
-    const double a = std::exp (-2.0 * pi * frequency / rate);
-    state = flush (state + (1.0 - a) * (x - state));
+    // The update in single precision, as the samples are: the preamps' drive magnifies the
+    // filters' last bit, so the precision of this step shows in their output.
+    const float k = (float) (1.0 - std::exp (-2.0 * pi * frequency / rate));
+    state = flush (state + k * ((float) x - state));
     return state;
 }
 
@@ -126,10 +128,12 @@ double ColourReading::curve (double b) const
         case 28: return 0.55 * (std::tanh (3.0 * std::tanh (g * b + p (1))) - std::tanh (3.0 * std::tanh (p (1))));
         case 29:
         {
-            double c = p (0) * (b + p (2));
-            if (c < 0.0)
-                c *= p (1);
-            return (double) 0.63661975f * std::asin (std::sin ((double) 1.5707964f * c));
+            // In single precision throughout, as the design's float constants say: near the
+            // fold's turning points asin magnifies the last bit of sin, so the precision shows.
+            float c = (float) p (0) * ((float) b + (float) p (2));
+            if (c < 0.0f)
+                c *= (float) p (1);
+            return 0.63661975f * std::asin (std::sin (1.5707964f * c));
         }
         case 52: return 0.55 * std::tanh (1.5 * (std::tanh (2.0 * std::tanh (0.4 * g * b) + 0.08) - 0.07982977));
         default: return b;
