@@ -95,21 +95,28 @@ double ColourReading::grain (int ch, double phase) const
     return readFractional (pitchLine[ch], pitchWrite, delayAt (phase)) * w + readFractional (pitchLine[ch], pitchWrite, delayAt (other)) * (1.0 - w);
 }
 
+// The ratios' glide coefficient, held in single precision as the filters' are. The grain phase
+// sums the ratio over every frame of a glide, so a coefficient one bit apart moves the read point
+// by far more than float rounding; the ratios themselves stay double, since a float ratio stalls
+// short of its target on slow glides and would never return to exactly 1.
+static double glideCoefficient (double timeConstant, double rate) { return (float) (1.0 - std::exp (-1.0 / (timeConstant * rate))); }
+
 void ColourReading::pitchModels (Frame& f)
 {
+    const auto glide = [this] (double timeConstant) { return glideCoefficient (timeConstant, rate); };
     detectPitch (f);
     const bool pitched = detectedFrequency > 0.0f;
     const double x = pitched ? 69.0 + 12.0 * std::log2 (detectedFrequency / 440.0) : 60.0;
     const double target = id == 50 && pitched ? std::pow (2.0, (quantise (x) - x) * p (3) / 12.0) : 1.0;
     const double timeConstant = id == 50 ? p (2) * 0.001 : 0.03;
-    mainRatio += (1.0 - std::exp (-1.0 / (timeConstant * rate))) * (target - mainRatio);
+    mainRatio += glide (timeConstant) * (target - mainRatio);
     mainPhase += (1.0 - mainRatio) / (0.04 * rate);
     mainPhase -= std::floor (mainPhase);
     if (id == 51)
         for (int v = 0; v < 2; ++v)
         {
             const double voiceTarget = std::pow (2.0, (quantise (x + p (2 + v)) - x) / 12.0);
-            voiceRatio[v] += (1.0 - std::exp (-1.0 / (0.02 * rate))) * (voiceTarget - voiceRatio[v]);
+            voiceRatio[v] += glide (0.02) * (voiceTarget - voiceRatio[v]);
             voicePhase[v] += (1.0 - voiceRatio[v]) / (0.04 * rate);
             voicePhase[v] -= std::floor (voicePhase[v]);
         }
