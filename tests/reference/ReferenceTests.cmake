@@ -8,5 +8,6 @@ kyv_add_engine_test (kyv_reference_tests
     reference/colour/ClipperLoFiPreampReading.cpp
     reference/colour/VocalCabinetReading.cpp
     reference/colour/PitchReading.cpp
+    reference/colour/ColourReadingTest.cpp
     reference/time/TimeReading.cpp
     reference/instrument/InstrumentReading.cpp)

@@ -24,23 +24,31 @@ void ColourReading::detectPitch (const Frame& f)
         const double fd = rate / decimation;
         const int shortest = std::max (2, (int) (fd / 1000.0)), longest = std::min (400, (int) (fd / 65.0));
         int pitchLag = 0;
+        // The normalised correlation of the newest window with the one lag places older.
+        const auto correlation = [&at] (int lag)
+        {
+            double ab = 0.0, aa = 0.0, bb = 0.0;
+            for (int k = 0; k < 512; ++k)
+            {
+                const float a = at (k), b = at (k + lag);
+                ab += (double) (a * b);
+                aa += (double) (a * a);
+                bb += (double) (b * b);
+            }
+            const double denominator = aa * bb > 1e-20 ? std::sqrt (aa * bb) : 1e-10;
+            return (float) (ab / denominator);
+        };
         if (energy >= 0.0001 && shortest <= longest)
         {
+            // Whether the correlation rose into the shortest lag is judged against the lag below
+            // it, not against -1: a sine low enough to correlate above 0.88 at the shortest lag
+            // would otherwise stop the search there and read as the highest pitch.
             bool rising = false;
-            float previous = -1.0f, best = 0.0f;
+            float previous = correlation (shortest - 1), best = 0.0f;
             int bestLag = 0;
             for (int lag = shortest; lag <= longest; ++lag)
             {
-                double ab = 0.0, aa = 0.0, bb = 0.0;
-                for (int k = 0; k < 512; ++k)
-                {
-                    const float a = at (k), b = at (k + lag);
-                    ab += (double) (a * b);
-                    aa += (double) (a * a);
-                    bb += (double) (b * b);
-                }
-                const double denominator = aa * bb > 1e-20 ? std::sqrt (aa * bb) : 1e-10;
-                const float r = (float) (ab / denominator);
+                const float r = correlation (lag);
                 if (rising && previous > r && previous > 0.88f)
                 {
                     pitchLag = lag - 1;
