@@ -1,9 +1,11 @@
 #pragma once
 
 // The slow reading of the colour engine: one frame at a time, one channel at a time, every
-// coefficient worked out again where it is used. Samples and filter states are floats, as the
-// design keeps them; the arithmetic between them is double unless the design names single
-// precision for a step. The models live in one file per family; the shared pieces are here.
+// coefficient worked out again where it is used. Samples, filter states and the filters' update
+// are single precision, as the design keeps its audio; the arithmetic of the curves and mixes is
+// double unless the design names single precision for it (or, for the folder and the preamps'
+// tone stack, unless their gain magnifies the last bit so that only the float steps agree). The
+// models live in one file per family; the shared pieces are here.
 #include "reference/LiteralReading.h"
 #include "shell/ModelDescriptor.h"
 

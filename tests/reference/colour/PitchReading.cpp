@@ -103,15 +103,13 @@ double ColourReading::grain (int ch, double phase) const
     return readFractional (pitchLine[ch], pitchWrite, delayAt (phase)) * w + readFractional (pitchLine[ch], pitchWrite, delayAt (other)) * (1.0 - w);
 }
 
-// The ratios' glide coefficient, held in single precision as the filters' are. The grain phase
-// sums the ratio over every frame of a glide, so a coefficient one bit apart moves the read point
-// by far more than float rounding; the ratios themselves stay double, since a float ratio stalls
-// short of its target on slow glides and would never return to exactly 1.
-static double glideCoefficient (double timeConstant, double rate) { return (float) (1.0 - std::exp (-1.0 / (timeConstant * rate))); }
-
 void ColourReading::pitchModels (Frame& f)
 {
-    const auto glide = [this] (double timeConstant) { return glideCoefficient (timeConstant, rate); };
+    // The ratios' glide coefficient is held in single precision, as the filters' are: the grain
+    // phase sums the ratio over every frame of a glide, so a coefficient one bit apart moves the
+    // read point by far more than float rounding. The ratios themselves stay double, since a
+    // float ratio stalls short of its target on slow glides and never returns to exactly 1.
+    const auto glide = [this] (double timeConstant) { return (double) (float) (1.0 - std::exp (-1.0 / (timeConstant * rate))); };
     detectPitch (f);
     const bool pitched = detectedFrequency > 0.0f;
     const double x = pitched ? 69.0 + 12.0 * std::log2 (detectedFrequency / 440.0) : 60.0;

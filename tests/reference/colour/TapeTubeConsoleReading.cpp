@@ -12,10 +12,9 @@ void ColourReading::tapeModels (Frame& f)
     const float swing = (float) (0.001 * rate) * (float) depth * m;
     for (int ch = 0; ch < 2; ++ch)
     {
-        tapeLine[ch][(size_t) (tapeWrite % tapeLine[ch].size())] = f.in[ch];
-        const uint64_t w = tapeWrite % tapeLine[ch].size();
-        f.dry[ch] = readFractional (tapeLine[ch], w, latencySamples);
-        const float tape = readFractional (tapeLine[ch], w, latencySamples + (double) swing);
+        tapeLine[ch][(size_t) tapeWrite] = f.in[ch];
+        f.dry[ch] = readFractional (tapeLine[ch], tapeWrite, latencySamples);
+        const float tape = readFractional (tapeLine[ch], tapeWrite, latencySamples + (double) swing);
         const float y = shape (ch, tape);
         float out;
         if (id == 21)
