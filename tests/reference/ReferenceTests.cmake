@@ -8,6 +8,11 @@ kyv_add_engine_test (kyv_reference_tests
     reference/dynamics/LevelReadings.cpp
     reference/dynamics/FilterReadings.cpp
     reference/colour/ColourReading.cpp
+    reference/colour/TapeTubeConsoleReading.cpp
+    reference/colour/ClipperLoFiPreampReading.cpp
+    reference/colour/VocalCabinetReading.cpp
+    reference/colour/PitchReading.cpp
+    reference/colour/ColourReadingTest.cpp
     reference/time/TimeReading.cpp
     reference/time/ReverbReading.cpp
     reference/time/EchoReading.cpp
