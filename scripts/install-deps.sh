@@ -20,21 +20,6 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-# The Windows build compiles the codec and image libraries from Debian's own source packages
-# (apt-get source): that needs source entries for the release suites the binaries come from.
-deb_src=/etc/apt/sources.list.d/kyv-deb-src.sources
-if [ ! -f "$deb_src" ]; then
-    echo "Adding Debian source entries: $deb_src"
-    "${sudo_cmd[@]}" tee "$deb_src" >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    "${sudo_cmd[@]}" apt-get update -qq
-fi
-
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
