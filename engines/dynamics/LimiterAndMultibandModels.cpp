@@ -14,14 +14,6 @@ void DynamicsEngine::processBastrel (Frame& f) noexcept
     const float* p = f.p;
     const float ceiling = outputGain (p[0]);
 
-    if (frameRing.empty())
-    {
-        // Not prepared: no ring to delay through, so only hard-limit in place.
-        f.left = f.dryLeft < -ceiling ? -ceiling : (f.dryLeft > ceiling ? ceiling : f.dryLeft);
-        f.right = f.dryRight < -ceiling ? -ceiling : (f.dryRight > ceiling ? ceiling : f.dryRight);
-        return;
-    }
-
     const int32_t size = latencySamples + 1;
     const auto i = static_cast<int32_t> (frameCounter % static_cast<uint64_t> (size));
     frameRing[2 * static_cast<size_t> (i)] = f.dryLeft;

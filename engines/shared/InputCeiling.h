@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cmath>
+
+namespace kyvsuite
+{
+
+// Every effect engine takes its input samples through boundedInput: a sample that is not finite
+// becomes 0, and a finite one is held within +-inputCeiling.
+//
+// The ceiling is +80 dBFS, ten thousand times full scale: no converter, file or mix bus delivers a
+// signal there, so ordinary audio passes bit for bit. What it stops is a stray sample near the
+// float maximum (a bad plug-in upstream, a corrupt file) reaching the models: squared or summed it
+// overflows to infinity, infinity minus infinity turns a state NaN for good, and a detector that
+// heard 3e38 takes minutes to release from it. From +80 dBFS every follower falls back to the
+// programme level in well under a second.
+constexpr float inputCeiling = 1.0e4f;
+
+inline float boundedInput (float x) noexcept
+{
+    if (std::fabs (x) <= inputCeiling)
+        return x;
+    return std::isnan (x) || std::isinf (x) ? 0.0f : (x > 0.0f ? inputCeiling : -inputCeiling);
+}
+
+} // namespace kyvsuite
