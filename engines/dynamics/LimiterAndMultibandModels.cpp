@@ -107,7 +107,7 @@ void DynamicsEngine::processMorvane (Frame& f) noexcept
     {
         const float l = std::fabs (bandLeft[b]);
         const float r = std::fabs (bandRight[b]);
-        const float level = r > l ? r : l;
+        const float level = heardLevel (r > l ? r : l);
         float& e = envelopes[b];
         const float c = followerCoefficient (b, level > e, attackMs[b], releaseMs[b]);
         e = flushTiny (follow (e, level, c));

@@ -16,6 +16,15 @@ namespace kyvsuite
 // programme level in well under a second.
 constexpr float inputCeiling = 1.0e4f;
 
+// The loudest level a detector hears: +24 dBFS, sixteen times full scale. Followers release
+// exponentially, so the time they take to come back grows with the logarithm of the overshoot;
+// from this ceiling a few hundred milliseconds of release bring any of them back to the programme
+// within a second, where a click at the input ceiling would hold them down for seconds. A level
+// 24 dB over full scale is not heard in ordinary audio, so nothing else changes.
+constexpr float detectorCeiling = 15.848932f;
+
+inline float heardLevel (float level) noexcept { return level < detectorCeiling ? level : detectorCeiling; }
+
 inline float boundedInput (float x) noexcept
 {
     if (std::fabs (x) <= inputCeiling)
