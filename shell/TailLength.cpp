@@ -54,8 +54,9 @@ double phaser (const float* p, double rate) noexcept
     const double lowest = std::clamp (p[4] * std::pow (2.0, -3.0 * p[2]), 20.0, 0.4 * rate);
     const double t = std::tan (M_PI * lowest / rate);
     const double a = (1.0 - t) / (1.0 + t);
-    const double ring = allPassRingSamples (stages, a) / rate;
-    return ring * (passesToFall (p[3]) + 1.0);
+    // Each pass round the feedback takes the chain's delay at low frequencies, (1 + a) / (1 - a) a stage.
+    const double pass = stages * (1.0 + a) / (1.0 - a);
+    return (allPassRingSamples (stages, a) + passesToFall (p[3]) * pass) / rate;
 }
 
 double effectTail (int id, const float* p, double rate) noexcept
