@@ -4,6 +4,7 @@
 // first prepare.
 #include "shell/Engine.h"
 #include "shell/ModelDescriptor.h"
+#include "support/WindowLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,6 @@ const Burst bursts[] = {
     { "1.3 ms at +40 dBFS", 100.0f, 62 },
     { "1.3 ms near 1e38", 1.0e38f, 62 },
 };
-
-double windowDb (const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t n = from; n < to; ++n)
-        sum += (double) x[n] * x[n];
-    return 10.0 * std::log10 (sum / (double) (to - from) + 1e-30);
-}
 } // namespace
 
 class EveryEffectModel : public ::testing::TestWithParam<int>
@@ -116,8 +109,8 @@ TEST_P (EveryEffectModel, ComesBackWithinASecondOfInputNoSignalReaches)
             if (n >= end)
                 ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << ", " << burst.what << ", frame " << n;
         }
-        EXPECT_NEAR (windowDb (hitLeft, from, to), windowDb (refLeft, from, to), 0.1) << "id " << id << ", " << burst.what;
-        EXPECT_NEAR (windowDb (hitRight, from, to), windowDb (refRight, from, to), 0.1) << "id " << id << ", " << burst.what;
+        EXPECT_NEAR (kyvtest::windowDb (hitLeft, from, to), kyvtest::windowDb (refLeft, from, to), 0.1) << "id " << id << ", " << burst.what;
+        EXPECT_NEAR (kyvtest::windowDb (hitRight, from, to), kyvtest::windowDb (refRight, from, to), 0.1) << "id " << id << ", " << burst.what;
     }
 }
 

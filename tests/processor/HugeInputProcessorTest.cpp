@@ -2,6 +2,7 @@
 // uncompressed for seconds after input no signal reaches sound as a fresh processor does a second
 // later, and the tail reported to the host follows the current settings.
 #include "processor/ProcessorFixture.h"
+#include "support/WindowLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-
-double windowDb (const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t n = from; n < to; ++n)
-        sum += (double) x[n] * x[n];
-    return 10.0 * std::log10 (sum / (double) (to - from) + 1e-30);
-}
 } // namespace
 
 TEST (HugeInputThroughProcessor, ModelsSoundAsFreshOnesASecondAfterTheBurst)
@@ -46,7 +39,7 @@ TEST (HugeInputThroughProcessor, ModelsSoundAsFreshOnesASecondAfterTheBurst)
             const auto a = kyvtest::render (struck, hit, { 512 });
             const auto b = kyvtest::render (fresh, clean, { 512 });
             for (size_t c = 0; c < 2; ++c)
-                EXPECT_NEAR (windowDb (a[c], from, to), windowDb (b[c], from, to), 0.1)
+                EXPECT_NEAR (kyvtest::windowDb (a[c], from, to), kyvtest::windowDb (b[c], from, to), 0.1)
                     << "id " << id << ", amplitude " << burst.amplitude << ", channel " << c;
         }
 }
