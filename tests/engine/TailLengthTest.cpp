@@ -1,6 +1,6 @@
-// The tail reported for a model covers its sound: an impulse through it at long settings stays
-// below -120 dBFS after the reported time (or the tail is the one-minute cap), and at the
-// defaults the figures are the familiar ones.
+// The tail reported for a model covers its sound: an impulse through an effect at long settings,
+// or an instrument after its last note, stays below -120 dBFS after the reported time (or the
+// tail is the one-minute cap), and at the defaults the figures are the familiar ones.
 #include "shell/Engine.h"
 #include "shell/ModelDescriptor.h"
 
@@ -69,6 +69,50 @@ TEST (TailLength, CoversAnImpulseAtLongSettings)
             else
                 EXPECT_GT (heard, 50.0) << "id " << c.id << ": capped only where the sound lasts"; // the cap is earned
         }
+}
+
+namespace
+{
+// The last time an instrument is above -120 dBFS after a note held for holdSeconds is let go.
+double lastAudibleAfterRelease (int id, const std::vector<float>& values, int note, double holdSeconds, double seconds)
+{
+    constexpr double rate = 48000.0;
+    auto engine = createEngine (id);
+    engine->prepare (rate, 512);
+    engine->noteOn (note, 1.0f);
+    const auto held = (size_t) (holdSeconds * rate);
+    double last = 0.0;
+    for (size_t n = 0; n < held + (size_t) (seconds * rate); ++n)
+    {
+        if (n == held)
+            engine->noteOff (note);
+        float l = 0.0f, r = 0.0f;
+        engine->process (l, r, values.data());
+        if (n >= held && (std::fabs (l) > 1e-6f || std::fabs (r) > 1e-6f))
+            last = (double) (n - held) / rate;
+    }
+    return last;
+}
+} // namespace
+
+TEST (TailLength, CoversAnInstrumentAfterItsLastNote)
+{
+    struct Case { int id; int note; std::vector<std::pair<std::string, float>> settings; };
+    const Case cases[] = {
+        { 55, 60, { { "release", 8.0f }, { "output", 6.0f } } }, // a pad's longest release
+        { 61, 49, {} },                                          // the drum kit's cymbal at the defaults
+        { 61, 49, { { "decay", 12.0f }, { "tail", 2.0f }, { "metal", 2.0f }, { "output", 6.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto values = withSettings (c.id, c.settings);
+        const double tail = tailLengthSeconds (c.id, 48000.0, values.data());
+        const double heard = lastAudibleAfterRelease (c.id, values, c.note, 0.05, tail + 1.0);
+        if (tail < 60.0)
+            EXPECT_LE (heard, tail) << "id " << c.id;
+        else
+            EXPECT_GT (heard, 50.0) << "id " << c.id << ": capped only where the sound lasts";
+    }
 }
 
 TEST (TailLength, DefaultFiguresAreTheFamiliarOnes)
