@@ -1,7 +1,7 @@
 // Every effect model comes back from input no signal reaches (one sample at the float maximum,
-// 1.3 ms at +40 dBFS, 1.3 ms near 1e38): within a second of its end the output is finite and at
-// the level a fresh engine gives on the same ordinary signal. Every model is silent before its
-// first prepare.
+// 1.3 ms at +40 dBFS, 1.3 ms near 1e38): within a second of its end the output is finite and
+// differs from a fresh engine's on the same ordinary signal by less than -40 dB of its level.
+// Every model is silent before its first prepare.
 #include "shell/Engine.h"
 #include "shell/ModelDescriptor.h"
 #include "support/WindowLevel.h"
@@ -78,7 +78,8 @@ TEST_P (EveryEffectModel, ComesBackWithinASecondOfInputNoSignalReaches)
     // ceiling it takes about six seconds, not one.
     const double recovery = id == 4 ? 6.0 : 1.0;
     // The pitch models' grains keep the phase any click gives them, which moves a steady tone's
-    // level by a decibel; their reference hears a full-scale click in place of the burst.
+    // level by a decibel: their reference hears a full-scale click in place of the burst, and
+    // only the level is compared. Every other model must give the fresh engine's waveform.
     const bool referenceClicks = id == 50 || id == 51;
 
     for (const auto& burst : bursts)
@@ -109,8 +110,21 @@ TEST_P (EveryEffectModel, ComesBackWithinASecondOfInputNoSignalReaches)
             if (n >= end)
                 ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << ", " << burst.what << ", frame " << n;
         }
-        EXPECT_NEAR (kyvtest::windowDb (hitLeft, from, to), kyvtest::windowDb (refLeft, from, to), 0.1) << "id " << id << ", " << burst.what;
-        EXPECT_NEAR (kyvtest::windowDb (hitRight, from, to), kyvtest::windowDb (refRight, from, to), 0.1) << "id " << id << ", " << burst.what;
+        for (const auto* channel : { &hitLeft, &hitRight })
+        {
+            const auto& got = *channel;
+            const auto& expected = channel == &hitLeft ? refLeft : refRight;
+            if (referenceClicks)
+            {
+                EXPECT_NEAR (kyvtest::windowDb (got, from, to), kyvtest::windowDb (expected, from, to), 0.1) << "id " << id << ", " << burst.what;
+                continue;
+            }
+            std::vector<float> difference (to);
+            for (size_t n = from; n < to; ++n)
+                difference[n] = got[n] - expected[n];
+            EXPECT_LT (kyvtest::windowDb (difference, from, to), kyvtest::windowDb (expected, from, to) - 40.0)
+                << "id " << id << ", " << burst.what << ": the difference from a fresh engine, against its level";
+        }
     }
 }
 
