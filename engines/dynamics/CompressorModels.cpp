@@ -1,7 +1,6 @@
 #include "DynamicsEngine.h"
 
 #include <cmath>
-#include <limits>
 
 namespace kyvsuite
 {

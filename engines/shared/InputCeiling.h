@@ -12,8 +12,8 @@ namespace kyvsuite
 // signal there, so ordinary audio passes bit for bit. What it stops is a stray sample near the
 // float maximum (a bad plug-in upstream, a corrupt file) reaching the models: squared or summed it
 // overflows to infinity, infinity minus infinity turns a state NaN for good, and a detector that
-// heard 3e38 takes minutes to release from it. From +80 dBFS every follower falls back to the
-// programme level in well under a second.
+// heard 3e38 takes minutes to release from it. Within the ceiling every gain stage, square and
+// feedback loop of the models stays finite.
 constexpr float inputCeiling = 1.0e4f;
 
 // The loudest level a detector hears: +24 dBFS, sixteen times full scale. Followers release
