@@ -1,6 +1,7 @@
 // Through the processor, as a host drives it: a few models that used to stay silent, NaN or
 // uncompressed for seconds after input no signal reaches sound as a fresh processor does a second
-// later, and the tail reported to the host follows the current settings.
+// later, the tail reported to the host follows the current settings, and blocks processed before
+// any prepare are silent.
 #include "processor/ProcessorFixture.h"
 #include "support/WindowLevel.h"
 
@@ -56,4 +57,17 @@ TEST (HugeInputThroughProcessor, TheTailFollowsTheSettings)
     kyvtest::setParameter (flanger, "feedback", 0.9f);
     EXPECT_GT (flanger.getTailLengthSeconds(), 1.5);
     EXPECT_LT (quiet, 0.5);
+}
+
+TEST (ProcessorBeforePrepare, EveryBlockIsSilent)
+{
+    // Hosts that process before preparing must get silence, not a crash on the engines' empty lines.
+    for (int id : { 9, 21, 23, 31, 50, 51, 53 })
+    {
+        kyvsuite::Processor p (id);
+        const auto out = kyvtest::render (p, kyvtest::stereoSignal (1000), { 512 });
+        for (const auto& channel : out)
+            for (float x : channel)
+                ASSERT_EQ (x, 0.0f) << "id " << id;
+    }
 }
