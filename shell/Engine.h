@@ -147,4 +147,9 @@ public:
 // The adaptor for the engine that serves the id (negative ids fall into the dynamics range).
 std::unique_ptr<Engine> createEngine (int modelId);
 
+// The tail the host is told for the model at these parameter values (descriptor order, clamped to
+// the ranges; null means the defaults): how long its sound lasts after the input or the last note
+// ends, 60 s at most.
+double tailLengthSeconds (int modelId, double sampleRate, const float* values) noexcept;
+
 } // namespace kyvsuite
