@@ -147,4 +147,8 @@ public:
 // The adaptor for the engine that serves the id (negative ids fall into the dynamics range).
 std::unique_ptr<Engine> createEngine (int modelId);
 
+// The cabinet model's built-in response at a rate: what its engine plays until it is handed
+// another, and what the processor hands it again when a loaded response is taken away.
+std::vector<float> builtInCabinetResponse (double sampleRate);
+
 } // namespace kyvsuite
