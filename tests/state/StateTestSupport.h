@@ -65,9 +65,10 @@ inline std::vector<float> allValues (kyvsuite::Processor& processor)
 }
 
 // A deterministic test signal (noise plus a low sine) rendered through processBlock in blocks.
-inline std::vector<float> render (kyvsuite::Processor& processor, int totalSamples = 8192, int blockSize = 512)
+inline std::vector<float> render (kyvsuite::Processor& processor, int totalSamples = 8192, int blockSize = 512,
+                                  double sampleRate = 48000.0)
 {
-    processor.prepareToPlay (48000.0, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
     juce::Random random (1234);
     std::vector<float> output;
     juce::MidiBuffer midi;

@@ -1,6 +1,7 @@
 kyv_add_juce_test (kyv_state_tests
     state/StateRoundTripTest.cpp
     state/StateBadInputTest.cpp
+    state/XmlWellFormednessTest.cpp
     state/CabinetLoaderTest.cpp
     state/PresetFilesTest.cpp)
 target_compile_definitions (kyv_state_tests PRIVATE KYV_RENDER_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/render/corpus")
