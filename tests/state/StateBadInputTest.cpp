@@ -88,16 +88,6 @@ juce::String encodeFloats (const std::vector<float>& samples)
     return juce::MemoryBlock (samples.data(), samples.size() * sizeof (float)).toBase64Encoding();
 }
 
-// A target whose state differs from every source above in every value.
-void prepareTarget (Processor& target)
-{
-    for (auto* p : target.getParameters())
-        p->setValueNotifyingHost (p == target.getBypassParameter() ? 0.0f : 0.77f);
-    target.cabinetSamples = { 0.5f, 0.5f };
-    target.cabinetSampleRate = 44100.0;
-    target.cabinetName = "Before.wav";
-}
-
 struct RejectedCase
 {
     const char* name;
@@ -174,7 +164,7 @@ TEST (StateBadInput, RejectedDataChangesNothing)
     {
         SCOPED_TRACE (c.name);
         Processor target (c.model);
-        prepareTarget (target);
+        kyvtest::holdDifferentState (target);
         const auto before = kyvtest::stateOf (target);
         const auto bytes = c.bytes();
         target.setStateInformation (bytes.getData(), (int) bytes.getSize());
@@ -220,7 +210,7 @@ TEST (StateBadInput, UnusableCabinetResponseRefusesTheWholeState)
     {
         SCOPED_TRACE (c.name);
         Processor target (53);
-        prepareTarget (target);
+        kyvtest::holdDifferentState (target);
         auto& engine = kyvtest::recordEngineOf (target);
         const auto before = kyvtest::stateOf (target);
         kyvtest::restore (target, editedState (53, [&] (auto& x) { x.setAttribute ("cabinetIR", c.cabinetIR); }));
@@ -291,36 +281,16 @@ TEST (StateBadInput, NumericParameterValuesOutsideTheirRangeAreClampedAndSurvive
 }
 
 // Every character of a saved state replaced in turn by characters that matter to XML, numbers
-// and base-64: each damaged state either changes nothing (the state bytes stay as they were) or
-// is taken whole. "Whole" is checked by restoring into two processors that differ in everything:
-// a state taken whole leaves both with the same values and cabinet, whatever they held before.
+// and base-64: each damaged state either changes nothing or is taken whole (TwoTargets).
 TEST (StateBadInput, OneCharacterCorruptionsAreTakenWholeOrNotAtAll)
 {
-    struct Held
-    {
-        std::vector<float> values, cabinet;
-        double rate;
-        juce::String name;
-        bool operator== (const Held& o) const { return values == o.values && cabinet == o.cabinet && rate == o.rate && name == o.name; }
-    };
-    const auto held = [] (Processor& p)
-    {
-        if (p.modelId != 53)
-            return Held { kyvtest::allValues (p), {}, 0.0, {} }; // other models keep no cabinet
-        return Held { kyvtest::allValues (p), p.cabinetSamples, p.cabinetSampleRate, p.cabinetName };
-    };
-
     const std::string replacements = "<>\"'=&;/ .-+e0x9A#\x01\xc3";
     for (const int model : { 14, 53 })
     {
         SCOPED_TRACE (model);
         const auto saved = validState (model);
         const std::string text (static_cast<const char*> (saved.getData()) + 8);
-
-        Processor first (model), second (model);
-        prepareTarget (second);
-        const auto firstBefore = kyvtest::stateOf (first), secondBefore = kyvtest::stateOf (second);
-        const auto firstHeld = held (first), secondHeld = held (second);
+        kyvtest::TwoTargets targets (model);
         int taken = 0, refused = 0;
 
         for (size_t at = 0; at < text.size(); ++at)
@@ -330,20 +300,13 @@ TEST (StateBadInput, OneCharacterCorruptionsAreTakenWholeOrNotAtAll)
                     continue;
                 auto damaged = text;
                 damaged[at] = c;
-                const auto bytes = wrapRaw (damaged);
-                kyvtest::restore (first, bytes);
-                kyvtest::restore (second, bytes);
-                if (kyvtest::stateOf (first) == firstBefore && kyvtest::stateOf (second) == secondBefore)
-                    ++refused;
-                else if (held (first) == held (second) && ! (held (first) == firstHeld) && ! (held (second) == secondHeld))
-                    ++taken;
-                else
+                const auto outcome = targets.restore (wrapRaw (damaged));
+                if (outcome == kyvtest::RestoreOutcome::inPart)
                 {
                     ADD_FAILURE() << "applied in part: " << damaged;
                     return;
                 }
-                kyvtest::restore (first, firstBefore);
-                kyvtest::restore (second, secondBefore);
+                ++(outcome == kyvtest::RestoreOutcome::taken ? taken : refused);
             }
         EXPECT_GT (taken, 0);
         EXPECT_GT (refused, 0);
