@@ -26,37 +26,32 @@ namespace
     // restoring it brings that one back.
     struct CabinetChange
     {
-        bool returnToProcedural = false;
+        enum class Action { none, refuse, returnToProcedural, install } action = Action::none;
         std::vector<float> samples;
         double rate = 0.0;
         juce::String name;
     };
 
-    // Nothing for a model without a cabinet; refused (an empty optional inside) when the stored
-    // response or its rate is unusable. Every state we write holds the rate beside the samples.
-    std::optional<std::optional<CabinetChange>> cabinetChangeFor (const Processor& processor, const juce::ValueTree& tree)
+    // Nothing for a model without a cabinet; refused when the stored response or its rate is
+    // unusable (every state we write holds the rate beside the samples).
+    CabinetChange cabinetChangeFor (const Processor& processor, const juce::ValueTree& tree)
     {
+        using Action = CabinetChange::Action;
         if (processor.modelId != cabinetModelId)
-            return std::optional<CabinetChange> {};
-        CabinetChange change;
+            return {};
         if (! tree.hasProperty (stateNames::cabinetIR))
-        {
-            change.returnToProcedural = true;
-            return std::optional<CabinetChange> { std::move (change) };
-        }
+            return { Action::returnToProcedural };
 
         auto samples = decodeCabinetSamples (tree.getProperty (stateNames::cabinetIR).toString());
         const auto rate = tree.hasProperty (stateNames::cabinetRate)
                               ? parseStoredNumber (tree.getProperty (stateNames::cabinetRate).toString())
                               : std::nullopt;
         if (! samples || ! rate)
-            return std::nullopt;
+            return { Action::refuse };
 
-        change.samples = std::move (*samples);
         // Clamped, so that a corrupt value cannot give an absurd resampling ratio.
-        change.rate = juce::jlimit (lowestCabinetRate, highestCabinetRate, *rate);
-        change.name = tree.getProperty (stateNames::cabinetName).toString();
-        return std::optional<CabinetChange> { std::move (change) };
+        return { Action::install, std::move (*samples), juce::jlimit (lowestCabinetRate, highestCabinetRate, *rate),
+                 tree.getProperty (stateNames::cabinetName).toString() };
     }
 
     // Every host parameter must have exactly one "PARAM" child holding a number: every state we
@@ -135,16 +130,13 @@ bool restoreState (Processor& processor, const void* data, int sizeInBytes)
 
     // Everything is checked before anything changes: a state is taken whole or not at all.
     auto cabinet = cabinetChangeFor (processor, tree);
-    if (! cabinet || ! holdsEveryParameterAsANumber (processor, tree))
+    if (cabinet.action == CabinetChange::Action::refuse || ! holdsEveryParameterAsANumber (processor, tree))
         return false;
 
-    if (auto& change = *cabinet)
-    {
-        if (change->returnToProcedural)
-            returnToProceduralCabinet (processor);
-        else
-            installCabinet (processor, std::move (change->samples), change->rate, change->name);
-    }
+    if (cabinet.action == CabinetChange::Action::returnToProcedural)
+        returnToProceduralCabinet (processor);
+    else if (cabinet.action == CabinetChange::Action::install)
+        installCabinet (processor, std::move (cabinet.samples), cabinet.rate, cabinet.name);
     processor.parameters.replaceState (tree);
     return true;
 }
