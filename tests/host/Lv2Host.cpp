@@ -16,6 +16,21 @@ namespace kyvtest
 namespace
 {
 LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<Lv2World*> (handle)->map (uri); }
+
+// An instance at the member render's rate and block size, with the features the wrapper needs.
+LilvInstance* instantiateMember (Lv2World& world, const LilvPlugin* plugin)
+{
+    int32_t maxBlock = memberBlockSize;
+    const LV2_Options_Option options[] = {
+        { LV2_OPTIONS_INSTANCE, 0, world.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), world.map (LV2_ATOM__Int), &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
+    };
+    LV2_Feature mapFeature { LV2_URID__map, &world.uridMap };
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
+    return lilv_plugin_instantiate (plugin, memberRate, features);
+}
 } // namespace
 
 Lv2World::Lv2World() : lilvWorld (lilv_world_new())
@@ -105,15 +120,7 @@ Lv2StateInstance::Lv2StateInstance (Lv2World& w, const LilvPlugin* plugin) : wor
 {
     if (plugin == nullptr)
         return;
-    const LV2_Options_Option options[] = {
-        { LV2_OPTIONS_INSTANCE, 0, world.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), world.map (LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
-    };
-    LV2_Feature mapFeature { LV2_URID__map, &world.uridMap };
-    LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
-    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
-    instance = lilv_plugin_instantiate (plugin, memberRate, features);
+    instance = instantiateMember (world, plugin);
     if (instance != nullptr)
         state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
 }
@@ -167,17 +174,7 @@ juce::String memberLv2Uri (int modelId)
 
 StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, int* latency)
 {
-    int32_t maxBlock = memberBlockSize;
-    const LV2_Options_Option options[] = {
-        { LV2_OPTIONS_INSTANCE, 0, world.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), world.map (LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
-    };
-    LV2_Feature mapFeature { LV2_URID__map, &world.uridMap };
-    LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
-    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
-
-    auto* instance = lilv_plugin_instantiate (plugin, memberRate, features);
+    auto* instance = instantiateMember (world, plugin);
     if (instance == nullptr)
         return {};
 

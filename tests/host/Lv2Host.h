@@ -73,7 +73,6 @@ private:
     const LV2_State_Interface* state = nullptr;
     uint32_t stateKey = 0, stateType = 0;
     std::string stored;
-    int32_t maxBlock = 512;
 };
 
 // The URI every build of a member carries: never changes for a shipped member.
