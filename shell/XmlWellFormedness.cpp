@@ -123,9 +123,11 @@ namespace
                     if (value > 0x10FFFF)
                         return false;
                 }
-                // The framework's writer stores control characters as references, so any
-                // character but zero is taken; zero would end the text early.
-                return digits > 0 && skip (";") && value != 0 && (value < 0xD800 || value > 0xDFFF) && value != 0xFFFE && value != 0xFFFF;
+                // The framework's writer stores every character outside printable ASCII as a
+                // reference (control characters and non-characters included), so any character a
+                // string can hold is taken: all but zero, which would end the text early, and the
+                // surrogates, which are no characters at all.
+                return digits > 0 && skip (";") && value != 0 && (value < 0xD800 || value > 0xDFFF);
             }
             for (const auto* entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
                 if (skip (entity))
