@@ -52,7 +52,9 @@ TEST (StateRoundTrip, CabinetModelRestoresResponseNameRateAndSound)
     kyvtest::setDistinctValues (original, true);
     original.cabinetSamples = cabinetRamp (1500);
     original.cabinetSampleRate = 44100.0;
-    original.cabinetName = "Box <2x12> & \"friends\".wav";
+    // Characters the framework's writer escapes or stores as references (non-ASCII, a tab, a
+    // control character, one beyond the basic plane) must come back too.
+    original.cabinetName = juce::String::fromUTF8 ("Box <2x12> & \"friends\" \xc3\xa9\t\x01\xf0\x9f\x8e\xb8.wav");
     const auto bytes = kyvtest::stateOf (original);
 
     Processor restored (53);
