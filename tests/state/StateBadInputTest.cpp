@@ -308,6 +308,8 @@ TEST (StateBadInput, OneCharacterCorruptionsAreTakenWholeOrNotAtAll)
                 }
                 ++(outcome == kyvtest::RestoreOutcome::taken ? taken : refused);
             }
+        RecordProperty ("model" + std::to_string (model) + "Taken", taken);
+        RecordProperty ("model" + std::to_string (model) + "Refused", refused);
         EXPECT_GT (taken, 0);
         EXPECT_GT (refused, 0);
     }
