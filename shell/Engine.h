@@ -152,4 +152,8 @@ std::unique_ptr<Engine> createEngine (int modelId);
 // ends, 60 s at most.
 double tailLengthSeconds (int modelId, double sampleRate, const float* values) noexcept;
 
+// The cabinet model's built-in response at a rate: what its engine plays until it is handed
+// another, and what the processor hands it again when a loaded response is taken away.
+std::vector<float> builtInCabinetResponse (double sampleRate);
+
 } // namespace kyvsuite

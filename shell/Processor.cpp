@@ -77,12 +77,11 @@ void Processor::sendCabinetToEngine()
     double storedRate = 0.0;
     {
         const juce::ScopedLock cabinet (cabinetLock);
-        if (cabinetSamples.empty())
-            return;
         stored = cabinetSamples;
         storedRate = cabinetSampleRate;
     }
-    engine->setImpulseResponse (resampleCabinet (stored, storedRate, currentSampleRate));
+    engine->setImpulseResponse (stored.empty() ? builtInCabinetResponse (currentSampleRate)
+                                               : resampleCabinet (stored, storedRate, currentSampleRate));
 }
 
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
