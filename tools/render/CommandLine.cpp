@@ -2,6 +2,7 @@
 
 #include "ModelListing.h"
 #include "RenderFailure.h"
+#include "SampleRates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,8 +135,9 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
         else if (argument == "--rate")
         {
             const auto& text = cursor.valueFor (argument);
-            if (! parsePositive (text, options.sampleRate) || options.sampleRate < 8000.0 || options.sampleRate > 768000.0)
-                throw usageError ("--rate takes a sample rate from 8000 to 768000 Hz, got '" + text + "'");
+            if (! parsePositive (text, options.sampleRate) || ! isSupportedSampleRate (options.sampleRate))
+                throw usageError ("--rate takes a sample rate from 8000 to 384000 Hz (the rates every model runs at), got '"
+                                  + text + "'");
             rateGiven = true;
         }
         else if (argument.size() > 1 && argument[0] == '-')
