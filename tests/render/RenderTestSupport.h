@@ -48,7 +48,8 @@ using kyvtest::setParameter;
 
 // The reference: the processor for the model, configured by the callback before prepare, fed
 // the input followed by silence for its latency and tail in blocks of blockSize, with the first
-// latency frames dropped.
+// latency frames dropped and the tail ended half a second after its last sample at or above
+// -120 dBFS.
 juce::AudioBuffer<float> renderDirectly (int modelId, const juce::AudioBuffer<float>& input, int blockSize,
                                          const std::function<void (kyvsuite::Processor&)>& configure = {},
                                          const std::vector<HostAutomation>& automation = {});

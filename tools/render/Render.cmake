@@ -12,7 +12,8 @@ add_library (kyv_render_core STATIC
     tools/render/ProgressBar.cpp
     tools/render/SafeWavOutput.cpp
     tools/render/SamePath.cpp
-    tools/render/StandardMidiFile.cpp)
+    tools/render/StandardMidiFile.cpp
+    tools/render/TailTrim.cpp)
 target_link_libraries (kyv_render_core PUBLIC kyv_plugin_code)
 target_include_directories (kyv_render_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tools/render)
 
