@@ -430,7 +430,8 @@ StandardMidiFile readStandardMidiFile (const uint8_t* data, size_t size, MidiRea
         result.damage.push_back ("the file holds " + std::to_string (tracks) + " of the " + std::to_string (declaredTracks)
                                  + " tracks its header declares");
     if (eventsOutOfRange > 0)
-        result.damage.push_back (std::to_string (eventsOutOfRange) + " events with values out of range were left out");
+        result.damage.push_back (eventsOutOfRange == 1 ? std::string ("1 event with a value out of range was left out")
+                                                       : std::to_string (eventsOutOfRange) + " events with values out of range were left out");
 
     auto countedLess = [cost] (auto sortKey) {
         return [cost, sortKey] (const auto& a, const auto& b) {
