@@ -10,7 +10,8 @@ kyv_add_juce_test (kyv_render_tests
     render/InterruptedRenderTest.cpp
     render/InputFuzzTest.cpp
     render/RenderTailTest.cpp
-    render/DamagedFilesTest.cpp)
+    render/DamagedFilesTest.cpp
+    render/StandardMidiFileTest.cpp)
 target_link_libraries (kyv_render_tests PRIVATE kyv_render_core)
 target_compile_definitions (kyv_render_tests PRIVATE KYV_RENDER_BINARY="$<TARGET_FILE:kyv-render>"
     KYV_RENDER_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/render/corpus"
