@@ -17,3 +17,13 @@ target_compile_definitions (kyv_render_tests PRIVATE KYV_RENDER_BINARY="$<TARGET
     KYV_RENDER_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/render/corpus"
     KYV_MIDI_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/render/midi-corpus")
 add_dependencies (kyv_render_tests kyv-render)
+
+# The MIDI reader's fuzz test needs no framework: a small program of its own, always built with the
+# address and undefined-behaviour sanitizers. Bounded in time (5 s by default).
+add_executable (kyv_midi_fuzz_tests render/MidiFuzzTest.cpp ${PROJECT_SOURCE_DIR}/tools/render/StandardMidiFile.cpp)
+target_link_libraries (kyv_midi_fuzz_tests PRIVATE GTest::gtest_main)
+target_include_directories (kyv_midi_fuzz_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions (kyv_midi_fuzz_tests PRIVATE KYV_MIDI_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/render/midi-corpus")
+target_compile_options (kyv_midi_fuzz_tests PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+target_link_options (kyv_midi_fuzz_tests PRIVATE -fsanitize=address,undefined)
+gtest_discover_tests (kyv_midi_fuzz_tests DISCOVERY_TIMEOUT 60)
