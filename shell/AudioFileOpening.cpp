@@ -10,6 +10,7 @@ namespace kyvsuite
 namespace
 {
     constexpr int inputBufferBytes = 1 << 20;
+    constexpr unsigned int maximumChannels = 64; // 256 bytes a frame at most: the readers step through it
 
     // Passes everything through and remembers where the reader last positioned it: the PCM
     // readers seek to the start of the audio data plus the frame's offset before each read.
@@ -116,11 +117,13 @@ OpenedAudioFile openAudioFile (const juce::File& file, int64_t framesNeeded)
 
     // The PCM readers convert only these sizes: for any other they leave the destination as it
     // was (uninitialised memory, in a fresh buffer), and a damaged header with a huge one would
-    // make them step through the file by no frames at all, for ever.
+    // make them step through the file by no frames at all, for ever. They also stop advancing
+    // when one frame is larger than their few kilobytes of buffer: a damaged channel count.
     const auto bits = reader->bitsPerSample;
-    opened.sampleSizeSupported = opened.isFlac ? (bits >= 4 && bits <= 32) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool sizeConverts = opened.isFlac ? (bits >= 4 && bits <= 32) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    opened.readable = sizeConverts && reader->numChannels <= maximumChannels;
     opened.declaredFrames = reader->lengthInSamples;
-    if (! opened.sampleSizeSupported)
+    if (! opened.readable)
         return opened;
 
     const auto enough = opened.declaredFrames < 0 ? framesNeeded : std::min (opened.declaredFrames, framesNeeded);

@@ -21,7 +21,9 @@ struct OpenedAudioFile
 {
     std::unique_ptr<juce::AudioFormatReader> reader; // null when no format can read the file
     bool isFlac = false;
-    bool sampleSizeSupported = false; // false: realFrames is 0 and nothing may be read
+    // False for sample sizes the readers cannot convert, and for frames too large for them to step
+    // through (a damaged channel count): realFrames is then 0 and nothing may be read.
+    bool readable = false;
     int64_t declaredFrames = 0; // negative where the header's length cannot be a length
     int64_t realFrames = 0;     // also set as the reader's length, so it never reads past it
 };

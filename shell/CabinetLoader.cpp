@@ -23,7 +23,7 @@ bool loadCabinetFile (Processor& processor, const juce::File& file)
     // silence (or, for a sample size the readers cannot convert, of uninitialised memory).
     const auto opened = openAudioFile (file, maximumFramesRead);
     const auto& reader = opened.reader;
-    if (reader == nullptr || ! opened.sampleSizeSupported)
+    if (reader == nullptr || ! opened.readable)
         return false;
 
     const auto frames = (int) std::min<int64_t> (opened.realFrames, maximumFramesRead);

@@ -10,8 +10,8 @@ namespace
 juce::File audioCorpus (const char* name) { return juce::File (KYV_RENDER_CORPUS).getChildFile (name); }
 juce::File midiCorpus (const char* name) { return juce::File (KYV_MIDI_CORPUS).getChildFile (name); }
 
-// Responses no reader can turn into samples: sizes the PCM readers cannot convert, and files whose
-// header promises audio that is not there.
+// Responses no reader can turn into samples: sizes the PCM readers cannot convert, a channel count
+// they cannot step through, and files whose header promises audio that is not there.
 struct ResponseCase
 {
     const char* name;
@@ -27,6 +27,7 @@ const ResponseCase responseCases[] = {
     { "sample-size-31-bits.wav", "unsupported sample size of 31 bits" },
     { "sample-size-12-bits.aiff", "unsupported sample size of 12 bits" },
     { "no-sound-data.aiff", "holds no audio" },
+    { "channel-count-30000.aiff", "has 30000 channels; only mono and stereo files can be rendered" },
     { "no-decodable-frame.flac", "holds no audio" },
 };
 

@@ -73,6 +73,8 @@ def write_audio():
         write(AUDIO, "sample-size-%d-bits.wav" % bits, wav(bits))
     write(AUDIO, "sample-size-12-bits.aiff", aiff(12, 64, bytes(128)))
     write(AUDIO, "no-sound-data.aiff", aiff(16, 1000, b""))
+    # A channel count no file has: one frame would not fit the readers' buffer.
+    write(AUDIO, "channel-count-30000.aiff", aiff(16, 4, bytes(256), channels=30000))
     write(AUDIO, "no-decodable-frame.flac", flac_without_frames())
 
 

@@ -173,12 +173,13 @@ TEST_F (CabinetLoaderTest, UnusableFilesAreRefusedAndChangeNothing)
 }
 
 // Files that promise audio they do not hold (made by tests/render/make-damaged-files.py): sample
-// sizes the readers cannot convert (they would leave the buffer as it was), and headers whose
-// frames are not there (they would read as silence). None may become a response.
+// sizes the readers cannot convert (they would leave the buffer as it was), a channel count whose
+// frames they cannot step through (they would read for ever), and headers whose frames are not
+// there (they would read as silence). None may become a response.
 TEST_F (CabinetLoaderTest, ResponsesWithoutUsableAudioAreRefused)
 {
     for (const char* name : { "sample-size-9-bits.wav", "sample-size-12-bits.wav", "sample-size-20-bits.wav", "sample-size-31-bits.wav",
-                              "sample-size-12-bits.aiff", "no-sound-data.aiff", "no-decodable-frame.flac" })
+                              "sample-size-12-bits.aiff", "no-sound-data.aiff", "no-decodable-frame.flac", "channel-count-30000.aiff" })
     {
         SCOPED_TRACE (name);
         const juce::File file (juce::File (KYV_RENDER_CORPUS_DIR).getChildFile (name));

@@ -22,7 +22,7 @@ InputAudio openInputAudio (const std::string& path)
                                + " channels; only mono and stereo files can be rendered");
     if (! isSupportedSampleRate (reader->sampleRate))
         throw usageError ("'" + path + "' " + describeSampleRate (reader->sampleRate) + "; " + supportedSampleRatesText);
-    if (! opened.sampleSizeSupported)
+    if (! opened.readable)
         throw processingError ("'" + path + "' has an unsupported sample size of " + std::to_string (reader->bitsPerSample) + " bits");
     if (opened.realFrames < 1)
         throw processingError ("'" + path + "' holds no audio");
