@@ -1,0 +1,42 @@
+/* Preloaded into kyv-render by the interruption tests: the system refuses unnamed files (open
+   with O_TMPFILE fails with EOPNOTSUPP), as file systems without them do, so the renderer takes
+   its named temporary file. Everything else is passed on. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+
+static int openThrough (const char* symbol, const char* path, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE)
+    {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    int (*next) (const char*, int, ...) = (int (*) (const char*, int, ...)) dlsym (RTLD_NEXT, symbol);
+    return next (path, flags, mode);
+}
+
+static mode_t modeOf (int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t) va_arg (arguments, int) : 0;
+}
+
+int open (const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start (arguments, flags);
+    const mode_t mode = modeOf (flags, arguments);
+    va_end (arguments);
+    return openThrough ("open", path, flags, mode);
+}
+
+int open64 (const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start (arguments, flags);
+    const mode_t mode = modeOf (flags, arguments);
+    va_end (arguments);
+    return openThrough ("open64", path, flags, mode);
+}
