@@ -48,7 +48,7 @@ const MidiCase midiCases[] = {
     { "never-released.mid", 0, "warning: '%': 1 note is never released (the first: note 67 on channel 1 at 0 s)" },
     { "nothing-playable.mid", 1, "cannot read '%': it is damaged and nothing in it can be played" },
     { "zero-time-division.mid", 1, "cannot read '%': its time division is damaged" },
-    { "not-midi.mid", 1, "cannot read '%': not a standard MIDI file" },
+    { "not-midi.mid", 1, "cannot read '%': not a readable standard MIDI file" },
 };
 
 class DamagedFiles : public RenderTest

@@ -377,7 +377,7 @@ StandardMidiFile readStandardMidiFile (const uint8_t* data, size_t size, MidiRea
 
     if (in.left() < 14 || std::memcmp (data + in.position, "MThd", 4) != 0)
     {
-        result.error = "not a standard MIDI file";
+        result.error = "not a readable standard MIDI file";
         return result;
     }
     const uint32_t headerLength = bigEndian32 (data + in.position + 4);
@@ -386,7 +386,7 @@ StandardMidiFile readStandardMidiFile (const uint8_t* data, size_t size, MidiRea
     const uint16_t division = bigEndian16 (data + in.position + 12);
     if (headerLength < 6 || format > 2)
     {
-        result.error = "not a standard MIDI file (its header is damaged)";
+        result.error = "not a readable standard MIDI file (its header is damaged)";
         return result;
     }
     if (! TickClock::divisionIsUsable (division))
