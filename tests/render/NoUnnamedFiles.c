@@ -23,20 +23,16 @@ static mode_t modeOf (int flags, va_list arguments)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t) va_arg (arguments, int) : 0;
 }
 
-int open (const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start (arguments, flags);
-    const mode_t mode = modeOf (flags, arguments);
-    va_end (arguments);
-    return openThrough ("open", path, flags, mode);
-}
+/* open and open64: the same, under both names a program may call. */
+#define PASS_ON(name)                                                   \
+    int name (const char* path, int flags, ...)                         \
+    {                                                                   \
+        va_list arguments;                                              \
+        va_start (arguments, flags);                                    \
+        const mode_t mode = modeOf (flags, arguments);                  \
+        va_end (arguments);                                             \
+        return openThrough (#name, path, flags, mode);                  \
+    }
 
-int open64 (const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start (arguments, flags);
-    const mode_t mode = modeOf (flags, arguments);
-    va_end (arguments);
-    return openThrough ("open64", path, flags, mode);
-}
+PASS_ON (open)
+PASS_ON (open64)

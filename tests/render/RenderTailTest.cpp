@@ -29,15 +29,6 @@ int lastLoudFrame (const juce::AudioBuffer<float>& audio)
 
 class RenderTail : public RenderTest
 {
-protected:
-    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, juce::StringArray arguments)
-    {
-        writeWav (file ("in.wav"), input);
-        arguments.addArray ({ "--quiet", "in.wav", "out.wav" });
-        const auto result = runRender (arguments);
-        EXPECT_EQ (result.exitCode, 0) << result.output;
-        return readAudioFile (file ("out.wav"));
-    }
 };
 } // namespace
 
@@ -58,7 +49,7 @@ TEST_F (RenderTail, EndsHalfASecondAfterTheLastSampleAboveMinus120dBFS)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto output = render (input, c.arguments);
+        const auto output = renderWithTool (input, c.arguments);
         if (! c.hasTail)
         {
             EXPECT_EQ (output.getNumSamples(), input.getNumSamples());
@@ -75,7 +66,7 @@ TEST_F (RenderTail, KeepsARepeatThatComesAfterAQuietGapLongerThanHalfASecond)
 {
     // A 1.5 s echo of a 50 ms burst: the output is silent from about 0.05 s to 1.5 s.
     const auto input = burst (4800, 2400);
-    const auto output = render (input, { "--model", "38", "--set", "timeL=1500", "--set", "timeR=1500", "--set", "feedback=0" });
+    const auto output = renderWithTool (input, { "--model", "38", "--set", "timeL=1500", "--set", "timeR=1500", "--set", "feedback=0" });
     ASSERT_GT (output.getNumSamples(), 72000);
     float firstRepeat = 0.0f;
     for (int c = 0; c < 2; ++c)

@@ -159,6 +159,15 @@ void RenderTest::TearDown()
     folder.deleteRecursively();
 }
 
+juce::AudioBuffer<float> RenderTest::renderWithTool (const juce::AudioBuffer<float>& input, juce::StringArray arguments)
+{
+    writeWav (file ("in.wav"), input);
+    arguments.addArray ({ "--quiet", "in.wav", "out.wav" });
+    const auto result = runRender (arguments);
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    return readAudioFile (file ("out.wav"));
+}
+
 juce::StringArray RenderTest::folderContents() const
 {
     juce::StringArray names;

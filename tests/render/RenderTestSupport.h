@@ -64,6 +64,9 @@ protected:
     void TearDown() override;
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    // Writes the input as in.wav, renders it to out.wav with the arguments (and --quiet), expects
+    // success and returns the output's audio.
+    juce::AudioBuffer<float> renderWithTool (const juce::AudioBuffer<float>& input, juce::StringArray arguments);
     // Names of everything in the folder, so a test can show that a failure left nothing behind.
     juce::StringArray folderContents() const;
 
