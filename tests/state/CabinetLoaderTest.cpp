@@ -238,8 +238,8 @@ TEST (CabinetResampler, StoredLengthAndRatesGiveTheDocumentedLengths)
 }
 
 // The renderer's damaged inputs (headers claiming far more audio than the file holds): the loader
-// reads at most its fixed number of frames, so such a file loads quickly as its real audio plus
-// silence, within the stored limit, or is refused.
+// reads at most its fixed number of frames of the audio really there, so such a file loads
+// quickly, within the stored limit, or is refused.
 TEST_F (CabinetLoaderTest, FilesClaimingMoreAudioThanTheyHoldLoadABoundedResponse)
 {
     int files = 0;
