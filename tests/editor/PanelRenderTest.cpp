@@ -267,7 +267,8 @@ TEST (PanelRender, KnobsAndFadersShowTheirNewValuesOverTheImage)
     const auto after = editor.createComponentSnapshot (editor.getLocalBounds());
 
     for (auto* slider : { &knob, &fader })
-        EXPECT_GT (kyvtest::differingPixels (before, after, slider->getBounds(), 40), 40) << slider->getName();
+        EXPECT_GT (kyvtest::differingPixels (before, after, kyvtest::areaInEditor (editor, *slider).getSmallestIntegerContainer(), 40), 40)
+            << slider->getName();
     EXPECT_EQ (differsFromPlainPainting (editor), 0);
 }
 
