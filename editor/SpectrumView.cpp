@@ -295,8 +295,8 @@ void View::paintCurves (juce::Graphics& g, const SpectrumGeometry& geo) const
 void View::paintNodes (juce::Graphics& g) const
 {
     const juce::Font numberFont (10.0f);
-    // The widest a number may be: the circle's chord (radius 7) at the digits' height.
-    constexpr float maxNumberWidth = 10.0f;
+    // The widest a two-digit number may be to leave a rim of the circle (radius 7) around it.
+    constexpr float maxNumberWidth = 8.5f;
     for (int k = 0; k < (int) nodes.size(); ++k)
     {
         const auto p = nodePosition (k).toFloat();
@@ -315,7 +315,7 @@ void View::paintNodes (juce::Graphics& g) const
         // that keeps them inside it.
         if (number.length() > 1)
         {
-            auto narrow = numberFont.withHeight (9.0f);
+            auto narrow = numberFont.withHeight (8.5f);
             narrow.setHorizontalScale (std::min (1.0f, maxNumberWidth / narrow.getStringWidthFloat (number)));
             g.setFont (narrow);
         }
