@@ -175,6 +175,16 @@ TEST (Editor, TheLargestWindowOfModel14ScalesEveryControlByItsWidthAndHeightRati
     const char* captions[] = { "Low Cut", "Fundamental", "Boost", "Resonance", "Output", "Mix" };
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ (editor.getLabels()[i]->getText(), captions[i]);
+
+    // The mouse finds controls through the transform: the middle of a knob's area in the window
+    // hits that knob, and the panel between the controls is the editor's.
+    editor.setVisible (true);
+    for (const auto& slider : editor.getSliders())
+    {
+        auto* hit = editor.getComponentAt (kyvtest::areaInEditor (editor, *slider).getCentre().roundToInt());
+        EXPECT_TRUE (hit == slider.get() || slider->isParentOf (hit)) << slider->getName();
+    }
+    EXPECT_EQ (editor.getComponentAt (juce::Point<int> (1098, 630)), &editor); // design (732, 420)
 }
 
 TEST (Editor, InstrumentKeyboardCoversNotes24To96)
