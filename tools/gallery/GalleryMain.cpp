@@ -57,6 +57,23 @@ void runSomeAudio (Processor& processor)
     }
 }
 
+// Each model's editor after the tone and a second of the meter timer (so the reduction meter has
+// caught up with the audio), handed to `use` with the model id.
+template <typename Use>
+void forEveryEditor (Use&& use)
+{
+    for (int id = firstId; id <= lastId; ++id)
+    {
+        Processor processor (id);
+        runSomeAudio (processor);
+        Editor editor (processor);
+        for (int tick = 0; tick < 30; ++tick)
+            editor.refreshMeters();
+        use (id, editor);
+        processor.releaseResources();
+    }
+}
+
 juce::Image snapshot (Editor& editor, int width, int height)
 {
     editor.setSize (width, height);
@@ -116,17 +133,11 @@ int writeManualImages (const juce::File& dir)
         return 1;
     }
     int failures = 0;
-    for (int id = firstId; id <= lastId; ++id)
+    forEveryEditor ([&] (int id, Editor& editor)
     {
-        Processor processor (id);
-        runSomeAudio (processor);
-        Editor editor (processor);
-        for (int tick = 0; tick < 30; ++tick)
-            editor.refreshMeters();
         const auto file = dir.getChildFile ("member-" + juce::String (id).paddedLeft ('0', 2) + ".png");
         failures += writePng (manualPicture (editor), file) ? 0 : 1;
-        processor.releaseResources();
-    }
+    });
     std::cout << "kyv-gallery: " << (lastId - firstId + 1) << " manual pictures in " << dir.getFullPathName() << "\n";
     return failures == 0 ? 0 : 1;
 }
@@ -162,15 +173,8 @@ int main (int argc, char** argv)
 
     std::vector<std::pair<int, juce::Image>> shots;
     int failures = 0;
-    for (int id = firstId; id <= lastId; ++id)
+    forEveryEditor ([&] (int id, Editor& editor)
     {
-        Processor processor (id);
-        runSomeAudio (processor);
-        Editor editor (processor);
-        // A second of the meter timer, so the reduction meter has caught up with the audio.
-        for (int tick = 0; tick < 30; ++tick)
-            editor.refreshMeters();
-
         const int h = editor.getDesignHeight();
         const auto image = snapshot (editor, 1100, h);
         failures += writePng (image, outDir.getChildFile (fileStem (id) + ".png")) ? 0 : 1;
@@ -183,8 +187,7 @@ int main (int argc, char** argv)
                                   outDir.getChildFile (fileStem (id) + "-max.png")) ? 0 : 1;
         }
         shots.emplace_back (id, image);
-        processor.releaseResources();
-    }
+    });
 
     // Contact sheet: rows of reduced editors, each cell as tall as the tallest editor.
     int tallest = 0;
