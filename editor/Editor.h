@@ -103,8 +103,8 @@ private:
     // size scaled by chromeImageScale, and made again when that scale changes.
     juce::Image chromeImage;
     juce::AffineTransform chromeImageScale;
-    // The areas of opaque children (the keyboard) left out of the image's clip; made again when
-    // they change.
+    // The areas of opaque children (the keyboard, while the content is at design size and so
+    // not transformed) left out of the image's clip; made again when they change.
     std::vector<juce::Rectangle<int>> chromeImageHoles;
     bool chromeImageEnabled = true;
     float smoothedReduction = 0.0f;
