@@ -17,4 +17,12 @@ kyv_add_engine_test (kyv_reference_tests
     reference/time/ReverbReading.cpp
     reference/time/EchoReading.cpp
     reference/time/ModulationReading.cpp
-    reference/instrument/InstrumentReading.cpp)
+    reference/instrument/InstrumentReading.cpp
+    reference/instrument/InstrumentEventsTest.cpp
+    reference/instrument/SubtractiveReadings.cpp
+    reference/instrument/OperixReading.cpp
+    reference/instrument/ScanyraReading.cpp
+    reference/instrument/TinellaReading.cpp
+    reference/instrument/DrawbelReading.cpp
+    reference/instrument/KitrixReading.cpp
+    reference/instrument/LowdropReading.cpp)
