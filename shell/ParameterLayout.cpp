@@ -2,7 +2,9 @@
 
 #include "ModelDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace kyvsuite
