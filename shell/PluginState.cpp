@@ -97,6 +97,13 @@ void writeState (Processor& processor, juce::MemoryBlock& destination)
         state.removeProperty (name, nullptr);
 
     state.setProperty (stateNames::product, processor.modelId, nullptr);
+    // Each parameter as the engine runs on it. The tree keeps a restored value where restoring
+    // left the parameter where it was (the restored value stood for the same 0..1 value, so the
+    // parameter took the value it already had and the framework never wrote it back).
+    for (auto child : state)
+        if (auto* value = processor.parameters.getRawParameterValue (child.getProperty ("id").toString()))
+            child.setProperty ("value", value->load(), nullptr);
+
     // The three cabinet values are taken together, so a file loading meanwhile cannot give the
     // name of one response with the samples of another.
     {
