@@ -30,17 +30,9 @@ public:
     int latency() const noexcept { return latencySamples; }
     // The host's transport started or jumped: the clocks, phases, counters and noise that run on
     // by themselves go back to where a run starts (the noise to its first seed, as prepare leaves
-    // it alone), so a render from the same start repeats to the bit. What the signal left behind
-    // (filter states, delay contents, the detected pitch) rings on.
-    void restartFreeRunning() noexcept
-    {
-        clock = 0.0;
-        sampleClockPhase = 0.0;
-        mainPhase = 0.0;
-        voicePhases[0] = voicePhases[1] = 0.0;
-        decimationCounter = analysisCounter = 0;
-        noiseState = 73919u;
-    }
+    // it alone), and so do the pitch models' glides and their detected pitch, so a render from the
+    // same start repeats to the bit. Filter states and delay contents ring on.
+    void restartFreeRunning() noexcept;
     // A cabinet response already at the engine's rate: at most 2048 taps; none means pass-through.
     void setImpulseResponse (const float* samples, size_t count);
 

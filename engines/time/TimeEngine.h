@@ -31,12 +31,7 @@ public:
     // The host's transport started or jumped: the modulation phases, the rotor's speed and the
     // noise go back to where prepare leaves them, so a render from the same start repeats to the
     // bit. Lines and filter states keep what the signal left in them: tails ring on.
-    void restartFreeRunning() noexcept
-    {
-        modulationPhase = rotorPhase = rotorSpeed = bucketClockPhase = 0.0;
-        voicePhases[0] = voicePhases[1] = 0.0;
-        noiseState = 1;
-    }
+    void restartFreeRunning() noexcept;
 
     // Clears the coefficient caches and the diffusers' fixed taps, so that the next frame computes
     // every coefficient and read point afresh.
