@@ -1,5 +1,7 @@
 // Steady-state processing must not touch the heap or take a lock. Both are counted by hooks
-// that wrap the global allocator and the pthread mutex for the duration of a scope.
+// that wrap the C allocator (malloc, calloc, realloc and free, which operator new and every
+// library's allocations reach) and the pthread mutex for the duration of a scope. Under the
+// address sanitizer, whose allocator replaces the C one, its own hooks count instead.
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +9,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <new>
 #include <pthread.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
@@ -23,10 +30,63 @@ struct CountingScope
 };
 } // namespace
 
-void* operator new (std::size_t size)
+namespace
+{
+void countAllocation() noexcept
 {
     if (counting.load (std::memory_order_relaxed))
         ++allocations;
+}
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace
+{
+void sanitizerMallocHook (const volatile void*, std::size_t) { countAllocation(); }
+void sanitizerFreeHook (const volatile void* p)
+{
+    if (p != nullptr)
+        countAllocation();
+}
+const int sanitizerHooksInstalled = __sanitizer_install_malloc_and_free_hooks (sanitizerMallocHook, sanitizerFreeHook);
+} // namespace
+#else
+// glibc's own entry points: the replacements count and hand over to them.
+extern "C" void* __libc_malloc (std::size_t);
+extern "C" void* __libc_calloc (std::size_t, std::size_t);
+extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void __libc_free (void*);
+
+extern "C" void* malloc (std::size_t size)
+{
+    countAllocation();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    countAllocation();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    countAllocation();
+    return __libc_realloc (p, size);
+}
+
+extern "C" void free (void* p)
+{
+    // Freeing nothing is no work on the heap.
+    if (p != nullptr)
+        countAllocation();
+    __libc_free (p);
+}
+#endif
+
+void* operator new (std::size_t size)
+{
+    countAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -59,8 +119,18 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
         auto signal = stereoSignal (512);
         render (p, signal, { 512 });
         juce::MidiBuffer midi;
-        midi.ensureSize (256);
+        midi.ensureSize (65536);
         juce::AudioBuffer<float> block (2, 512);
+        // System exclusive of many lengths, around the eight bytes a message keeps inline and far
+        // beyond, built before counting starts.
+        std::vector<std::vector<juce::uint8>> sysex;
+        for (int length : { 2, 3, 6, 8, 9, 10, 17, 64, 255, 1000, 4096 })
+        {
+            std::vector<juce::uint8> bytes ((size_t) length, (juce::uint8) 0x11);
+            bytes.front() = 0xF0;
+            bytes.back() = 0xF7;
+            sysex.push_back (bytes);
+        }
         {
             CountingScope scope;
             // Settled blocks first (values reach the engine a run at a time), then moving values.
@@ -77,6 +147,11 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
                     midi.addEvent (juce::MidiMessage::pitchWheel (1, (i * 997) % 16384), 300);
                     midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, (i % 4) * 40), 400);
                 }
+                for (size_t k = 0; k < 3; ++k)
+                {
+                    const auto& bytes = sysex[((size_t) i + 4 * k) % sysex.size()];
+                    midi.addEvent (bytes.data(), (int) bytes.size(), (int) (k * 150) + i);
+                }
                 p.processBlock (block, midi);
                 // A host moves parameters from its own thread: not part of what is counted.
                 counting = false;
@@ -87,17 +162,35 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
         }
         EXPECT_EQ (allocations.load(), 0) << "model " << id;
         if (! isInstrumentId (id))
+        {
             EXPECT_EQ (locks.load(), 0) << "model " << id;
+        }
     }
 }
 
 TEST (RealTimeSafety, HooksSeeWhatTheyCount)
 {
+    // Called through volatile pointers: the compiler may drop an allocation it sees freed unused.
+    void* (*volatile allocate) (std::size_t) = std::malloc;
+    void* (*volatile allocateCleared) (std::size_t, std::size_t) = std::calloc;
+    void* (*volatile reallocate) (void*, std::size_t) = std::realloc;
+    void (*volatile release) (void*) = std::free;
+
+    void* block = allocate (16);
+    const auto counts = [] (const std::function<void()>& f)
+    {
+        CountingScope scope;
+        f();
+        return allocations.load();
+    };
+    EXPECT_GE (counts ([] { delete new int (3); }), 1) << "new";
+    EXPECT_GE (counts ([&] { release (allocate (24)); }), 1) << "malloc";
+    EXPECT_GE (counts ([&] { release (allocateCleared (3, 8)); }), 1) << "calloc";
+    EXPECT_GE (counts ([&] { block = reallocate (block, 4096); }), 1) << "realloc";
+    EXPECT_GE (counts ([&] { release (block); }), 1) << "free";
+
     CountingScope scope;
-    int* volatile p = new int (3);
-    delete p;
     juce::CriticalSection lock;
     { const juce::ScopedLock sl (lock); }
-    EXPECT_GE (allocations.load(), 1);
     EXPECT_GE (locks.load(), 1);
 }
