@@ -13,9 +13,6 @@
 #include <new>
 #include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 namespace
 {
@@ -40,6 +37,10 @@ void countAllocation() noexcept
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's hook interface (its header does not come with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
 namespace
 {
 void sanitizerMallocHook (const volatile void*, std::size_t) { countAllocation(); }
@@ -82,7 +83,6 @@ extern "C" void free (void* p)
         countAllocation();
     __libc_free (p);
 }
-#endif
 
 void* operator new (std::size_t size)
 {
@@ -94,6 +94,7 @@ void* operator new (std::size_t size)
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#endif
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
