@@ -4,6 +4,7 @@ kyv_add_juce_test (kyv_processor_tests
     processor/BypassTest.cpp
     processor/BusLayoutTest.cpp
     processor/RealTimeSafetyTest.cpp
+    support/HeapCounting.cpp
     processor/ProductIdentityTest.cpp
     processor/AllModelsTest.cpp
     processor/FrameByFrameReferenceTest.cpp

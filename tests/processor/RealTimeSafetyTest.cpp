@@ -1,8 +1,8 @@
-// Steady-state processing must not touch the heap or take a lock. Both are counted by hooks
-// that wrap the C allocator (malloc, calloc, realloc and free, which operator new and every
-// library's allocations reach) and the pthread mutex for the duration of a scope. Under the
-// address sanitizer, whose allocator replaces the C one, its own hooks count instead.
+// Steady-state processing must not touch the heap or take a lock. Both are counted for the
+// duration of a scope: the heap by the hooks of support/HeapCounting, locks by a hook that wraps
+// the pthread mutex.
 #include "ProcessorFixture.h"
+#include "support/HeapCounting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,97 +10,32 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
-#include <new>
 #include <pthread.h>
-
 
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
+std::atomic<bool> countingLocks { false };
 std::atomic<int> locks { 0 };
 
 struct CountingScope
 {
-    CountingScope() { allocations = 0; locks = 0; counting = true; }
-    ~CountingScope() { counting = false; }
+    kyvtest::HeapCountingScope heap;
+    CountingScope() { locks = 0; countingLocks = true; }
+    ~CountingScope() { countingLocks = false; }
 };
-} // namespace
 
-namespace
+void pauseCounting (bool paused)
 {
-void countAllocation() noexcept
-{
-    if (counting.load (std::memory_order_relaxed))
-        ++allocations;
+    kyvtest::heapCounting = ! paused;
+    countingLocks = ! paused;
 }
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's hook interface (its header does not come with every compiler).
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                          void (*) (const volatile void*));
-
-namespace
-{
-void sanitizerMallocHook (const volatile void*, std::size_t) { countAllocation(); }
-void sanitizerFreeHook (const volatile void* p)
-{
-    if (p != nullptr)
-        countAllocation();
-}
-const int sanitizerHooksInstalled = __sanitizer_install_malloc_and_free_hooks (sanitizerMallocHook, sanitizerFreeHook);
-} // namespace
-#else
-// glibc's own entry points: the replacements count and hand over to them.
-extern "C" void* __libc_malloc (std::size_t);
-extern "C" void* __libc_calloc (std::size_t, std::size_t);
-extern "C" void* __libc_realloc (void*, std::size_t);
-extern "C" void __libc_free (void*);
-
-extern "C" void* malloc (std::size_t size)
-{
-    countAllocation();
-    return __libc_malloc (size);
-}
-
-extern "C" void* calloc (std::size_t count, std::size_t size)
-{
-    countAllocation();
-    return __libc_calloc (count, size);
-}
-
-extern "C" void* realloc (void* p, std::size_t size)
-{
-    countAllocation();
-    return __libc_realloc (p, size);
-}
-
-extern "C" void free (void* p)
-{
-    // Freeing nothing is no work on the heap.
-    if (p != nullptr)
-        countAllocation();
-    __libc_free (p);
-}
-
-void* operator new (std::size_t size)
-{
-    countAllocation();
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-#endif
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
     using Fn = int (*) (pthread_mutex_t*);
     static Fn real = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (counting.load (std::memory_order_relaxed))
+    if (countingLocks.load (std::memory_order_relaxed))
         ++locks;
     return real (m);
 }
@@ -155,13 +90,13 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
                 }
                 p.processBlock (block, midi);
                 // A host moves parameters from its own thread: not part of what is counted.
-                counting = false;
+                pauseCounting (true);
                 if (i >= 20)
                     setParameter (p, p.descriptor.count > 0 ? p.descriptor.params[0].id : "bypass", (float) (i % 3));
-                counting = true;
+                pauseCounting (false);
             }
         }
-        EXPECT_EQ (allocations.load(), 0) << "model " << id;
+        EXPECT_EQ (heapOperations.load(), 0) << "model " << id;
         if (! isInstrumentId (id))
         {
             EXPECT_EQ (locks.load(), 0) << "model " << id;
@@ -182,9 +117,12 @@ TEST (RealTimeSafety, HooksSeeWhatTheyCount)
     {
         CountingScope scope;
         f();
-        return allocations.load();
+        return heapOperations.load();
     };
-    EXPECT_GE (counts ([] { delete new int (3); }), 1) << "new";
+    EXPECT_GE (counts ([] {
+        int* volatile p = new int (3);
+        delete p;
+    }), 1) << "new";
     EXPECT_GE (counts ([&] { release (allocate (24)); }), 1) << "malloc";
     EXPECT_GE (counts ([&] { release (allocateCleared (3, 8)); }), 1) << "calloc";
     EXPECT_GE (counts ([&] { block = reallocate (block, 4096); }), 1) << "realloc";
