@@ -5,4 +5,5 @@ target_sources (kyv_suite_core PRIVATE
     shell/PresetFiles.cpp
     shell/CabinetCodec.cpp
     shell/CabinetInstall.cpp
-    shell/CabinetLoader.cpp)
+    shell/CabinetLoader.cpp
+    shell/AudioFileOpening.cpp)
