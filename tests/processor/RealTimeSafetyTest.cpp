@@ -14,14 +14,16 @@
 
 namespace
 {
+// Locks taken on the thread that counts: other threads of the process are not the audio path.
 std::atomic<bool> countingLocks { false };
+thread_local bool countingLocksOnThisThread = false;
 std::atomic<int> locks { 0 };
 
 struct CountingScope
 {
     kyvtest::HeapCountingScope heap;
-    CountingScope() { locks = 0; countingLocks = true; }
-    ~CountingScope() { countingLocks = false; }
+    CountingScope() { locks = 0; countingLocksOnThisThread = true; countingLocks = true; }
+    ~CountingScope() { countingLocks = false; countingLocksOnThisThread = false; }
 };
 
 void pauseCounting (bool paused)
@@ -35,7 +37,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
     using Fn = int (*) (pthread_mutex_t*);
     static Fn real = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (countingLocks.load (std::memory_order_relaxed))
+    if (countingLocks.load (std::memory_order_relaxed) && countingLocksOnThisThread)
         ++locks;
     return real (m);
 }

@@ -8,13 +8,14 @@ namespace kyvtest
 {
 std::atomic<bool> heapCounting { false };
 std::atomic<int> heapOperations { 0 };
+thread_local bool heapCountingOnThisThread = false;
 } // namespace kyvtest
 
 namespace
 {
 void countHeapOperation() noexcept
 {
-    if (kyvtest::heapCounting.load (std::memory_order_relaxed))
+    if (kyvtest::heapCounting.load (std::memory_order_relaxed) && kyvtest::heapCountingOnThisThread)
         ++kyvtest::heapOperations;
 }
 } // namespace
