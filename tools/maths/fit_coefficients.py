@@ -48,6 +48,24 @@ def split(name, value, bits, comment):
             f"inline constexpr double {name}Tail = {lo2.hex()};")
 
 
+def chop(value, bits):
+    """The leading `bits` bits of value, truncated."""
+    m, e = mp.frexp(value)
+    return mp.ldexp(mp.floor(mp.ldexp(m, bits)), e - bits)
+
+
+def split3(name, value, bits, comment):
+    """value as hi + mid + tail, hi and mid keeping `bits` bits each (so small multiples of both
+    are exact) and tail the rounded rest."""
+    hi = chop(value, bits)
+    mid = chop(value - hi, bits)
+    tail = float(value - hi - mid)
+    return (f"// {comment}\n"
+            f"inline constexpr double {name}Hi = {float(hi).hex()};\n"
+            f"inline constexpr double {name}Mid = {float(mid).hex()};\n"
+            f"inline constexpr double {name}Tail = {tail.hex()};")
+
+
 def pair(name, value, comment):
     hi = float(value)
     lo = float(value - mp.mpf(hi))
@@ -73,8 +91,8 @@ def main():
             "asin x = x + x^3 A(x^2) for |x| <= 1/2."),
         fit("atanTail", lambda z: (mp.atan(mp.sqrt(z)) - mp.sqrt(z)) / z ** 1.5, 0, 1, target,
             "atan x = x + x^3 T(x^2) for |x| <= 1."),
-        split("halfPi", mp.pi / 2, 33,
-              "pi/2 in three parts; the first two keep 33 bits, so k times them is exact for |k| < 2^20."),
+        split3("halfPi", mp.pi / 2, 33,
+               "pi/2 in three parts; the first two keep 33 bits, so k times them is exact for |k| < 2^20."),
         split("ln2", mp.log(2), 42, "ln 2 in parts; the first keeps 42 bits, so k ln2Hi is exact for |k| < 2^11."),
         pair("halfPiDD", mp.pi / 2, "pi/2 as a rounded double and its remainder."),
         pair("ln2DD", mp.log(2), "ln 2 as a rounded double and its remainder."),

@@ -108,8 +108,8 @@ inline constexpr double atanTail[] = {
 
 // pi/2 in three parts; the first two keep 33 bits, so k times them is exact for |k| < 2^20.
 inline constexpr double halfPiHi = 0x1.921fb54400000p+0;
-inline constexpr double halfPiLo = 0x1.0b4611a626331p-34;
-inline constexpr double halfPiTail = 0x1.1701b839a2520p-88;
+inline constexpr double halfPiMid = 0x1.0b4611a600000p-34;
+inline constexpr double halfPiTail = 0x1.3198a2e037073p-69;
 
 // ln 2 in parts; the first keeps 42 bits, so k ln2Hi is exact for |k| < 2^11.
 inline constexpr double ln2Hi = 0x1.62e42fefa3800p-1;

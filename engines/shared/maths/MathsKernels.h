@@ -1,0 +1,492 @@
+#pragma once
+
+// The maths kernels, written once over a lane type L (one double, or a vector of them): the plain
+// build, the inline calls and every vector width run this same sequence of IEEE additions,
+// multiplications, divisions, square roots and exact bit operations, so they give the same bits.
+// No fused multiply-add anywhere (the file must be compiled without contraction): fused and
+// unfused steps round differently, and a processor without the instruction would need a slow
+// software one. Where a step needs more than a double's precision it carries the rounding error
+// of each addition and product exactly (the sum and product error terms below) instead.
+//
+// Every template here is instantiated only with the lane type of the translation unit that
+// includes it, so each backend's copies are its own symbols (nothing built for a wider processor
+// can be picked by the linker for the plain build).
+
+#include "MathsCoefficients.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace kyvmaths::kernels
+{
+
+namespace c = kyvmaths::coefficients;
+
+inline constexpr double roundingMagic = 0x1.8p52; // x + magic - magic rounds x to an integer, |x| < 2^51
+inline constexpr std::uint64_t signBit = 0x8000000000000000ull;
+inline constexpr std::uint64_t magnitudeBits = 0x7fffffffffffffffull;
+
+template <typename L>
+struct Pair
+{
+    L hi, lo;
+};
+
+template <typename L, int N>
+inline L horner (L z, const double (&p)[N]) noexcept
+{
+    L r = p[N - 1];
+    for (int i = N - 2; i >= 0; --i)
+        r = r * z + L (p[i]);
+    return r;
+}
+
+template <typename L>
+inline L roundToInteger (L x) noexcept
+{
+    return (x + L (roundingMagic)) - L (roundingMagic);
+}
+
+template <typename L>
+inline auto constantBits (std::uint64_t c) noexcept
+{
+    return bits (L (std::bit_cast<double> (c)));
+}
+
+template <typename L>
+inline L absolute (L x) noexcept
+{
+    return fromBits (bits (x) & constantBits<L> (magnitudeBits));
+}
+
+// magnitude with the sign bit of signSource (magnitude must be non-negative).
+template <typename L>
+inline L withSignOf (L magnitude, L signSource) noexcept
+{
+    return fromBits (bits (magnitude) | (bits (signSource) & constantBits<L> (signBit)));
+}
+
+template <typename L>
+inline auto isNan (L x) noexcept
+{
+    return ! (x == x);
+}
+
+// 2^k for an integral k with -1022 <= k <= 1023.
+template <typename L>
+inline L powerOfTwo (L k) noexcept
+{
+    const L biased = k + L (roundingMagic + 1023.0);
+    return fromBits (shiftLeft<52> (bits (biased) - bits (L (roundingMagic))));
+}
+
+// s + e == a + b exactly, s the rounded sum.
+template <typename L>
+inline Pair<L> twoSum (L a, L b) noexcept
+{
+    const L s = a + b;
+    const L bb = s - a;
+    return { s, (a - (s - bb)) + (b - bb) };
+}
+
+// The same when |a| >= |b| (or a is 0).
+template <typename L>
+inline Pair<L> fastTwoSum (L a, L b) noexcept
+{
+    const L s = a + b;
+    return { s, b - (s - a) };
+}
+
+// a split into two halves of 26 bits each, a = hi + lo exactly (|a| < 2^995).
+template <typename L>
+inline Pair<L> split (L a) noexcept
+{
+    const L t = a * L (134217729.0);
+    const L hi = t - (t - a);
+    return { hi, a - hi };
+}
+
+// p + e == a * b exactly, p the rounded product (no fused multiply-add needed).
+template <typename L>
+inline Pair<L> twoProduct (L a, L b) noexcept
+{
+    const L p = a * b;
+    const auto as = split (a), bs = split (b);
+    return { p, ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo };
+}
+
+// n / d for unevaluated sums n and d, to a little over a double's precision.
+template <typename L>
+inline L divide (Pair<L> n, Pair<L> d) noexcept
+{
+    const L q = n.hi / d.hi;
+    const auto p = twoProduct (q, d.hi);
+    const L residual = ((n.hi - p.hi) - p.lo) + (n.lo - q * d.lo);
+    return q + residual / d.hi;
+}
+
+//==============================================================================
+// Sine, cosine and tangent: x - k pi/2 as a pair, then the series on |r| <= pi/4.
+
+inline constexpr double trigFastLimit = 0x1p19; // beyond, the reduction below is no longer exact enough
+
+template <typename L>
+struct Quadrant
+{
+    Pair<L> r;
+    L q; // k mod 4, as 0, 1, 2 or 3
+};
+
+template <typename L>
+inline Quadrant<L> reduceQuarterTurns (L x) noexcept
+{
+    const L k = roundToInteger (x * L (c::twoOverPi));
+    const L t = x - k * L (c::halfPiHi); // exact: k * hi has at most 53 bits and t is within a factor 2 of x
+    const auto r = twoSum (t, -(k * L (c::halfPiMid))); // k * lo exact too
+    const auto reduced = fastTwoSum (r.hi, r.lo - k * L (c::halfPiTail));
+    const L q = fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (3)) | bits (L (roundingMagic))) - L (roundingMagic);
+    return { reduced, q };
+}
+
+// sin r as r + small, with the pair's low part and the series' tail in small.
+template <typename L>
+inline Pair<L> sinOfReduced (Pair<L> r, L z) noexcept
+{
+    return { r.hi, r.hi * z * horner (z, c::sinTail) + r.lo * (L (1.0) - L (0.5) * z) };
+}
+
+template <typename L>
+inline Pair<L> cosOfReduced (Pair<L> r, L z) noexcept
+{
+    const L halfZ = L (0.5) * z;
+    const auto w = fastTwoSum (L (1.0), -halfZ);
+    return { w.hi, w.lo + (z * z * horner (z, c::cosTail) - r.hi * r.lo) };
+}
+
+// Lanes with |x| beyond the fast reduction (finite) take the standard library's value: no caller
+// comes near 2^19 radians, and this keeps such input defined.
+template <typename L, typename M, typename F>
+inline L patchLanes (L result, L x, M mask, F&& reference) noexcept
+{
+    const unsigned m = maskBits (mask);
+    if (m == 0)
+        return result;
+    double in[L::width], out[L::width];
+    store (in, x);
+    store (out, result);
+    for (int i = 0; i < L::width; ++i)
+        if ((m >> i) & 1u)
+            out[i] = reference (in[i]);
+    return L::load (out);
+}
+
+template <typename L>
+inline L sinOrCos (L x, bool cosine) noexcept
+{
+    const auto quadrant = reduceQuarterTurns (x);
+    const L z = quadrant.r.hi * quadrant.r.hi;
+    const auto s = sinOfReduced (quadrant.r, z);
+    const auto co = cosOfReduced (quadrant.r, z);
+    const L q = cosine ? select (quadrant.q == L (3.0), L (0.0), quadrant.q + L (1.0)) : quadrant.q;
+    const auto odd = (q == L (1.0)) | (q == L (3.0));
+    const auto negative = q >= L (2.0);
+    const L sv = s.hi + s.lo, cv = co.hi + co.lo;
+    L result = select (odd, cv, sv);
+    result = select (negative, -result, result);
+    if (! cosine)
+        result = select (x == L (0.0), x, result); // keeps the sign of zero
+    const L a = absolute (x);
+    result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
+    return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)),
+                       [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
+}
+
+template <typename L>
+inline L sin (L x) noexcept
+{
+    return sinOrCos (x, false);
+}
+
+template <typename L>
+inline L cos (L x) noexcept
+{
+    return sinOrCos (x, true);
+}
+
+template <typename L>
+inline L tan (L x) noexcept
+{
+    const auto quadrant = reduceQuarterTurns (x);
+    const L z = quadrant.r.hi * quadrant.r.hi;
+    const auto s = sinOfReduced (quadrant.r, z);
+    const auto co = cosOfReduced (quadrant.r, z);
+    const auto odd = (quadrant.q == L (1.0)) | (quadrant.q == L (3.0));
+    // tan = sin / cos in even quadrants, -cos / sin in odd ones.
+    const Pair<L> n { select (odd, co.hi, s.hi), select (odd, co.lo, s.lo) };
+    const Pair<L> d { select (odd, s.hi, co.hi), select (odd, s.lo, co.lo) };
+    const auto normalisedN = fastTwoSum (n.hi, n.lo), normalisedD = fastTwoSum (d.hi, d.lo);
+    const L q = divide (normalisedN, normalisedD);
+    L result = select (odd, -q, q);
+    result = select (x == L (0.0), x, result);
+    const L a = absolute (x);
+    result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
+    return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)), [] (double v) { return std::tan (v); });
+}
+
+//==============================================================================
+// Exponentials: x = k ln2 + r, |r| <= ln2/2, e^r - 1 from the series, then scaled by 2^k.
+
+template <typename L>
+struct ExpReduced
+{
+    L k;
+    Pair<L> r;
+};
+
+// z = zHi + zLo reduced by k ln2; zHi within [-746, 710].
+template <typename L>
+inline ExpReduced<L> reduceLn2 (L zHi, L zLo) noexcept
+{
+    const L k = roundToInteger (zHi * L (c::log2eHi));
+    const L t = zHi - k * L (c::ln2Hi); // exact for |k| < 2^11
+    const auto r = twoSum (t, zLo - k * L (c::ln2Lo));
+    return { k, r };
+}
+
+// e^r - 1 as r.hi + the returned small part.
+template <typename L>
+inline L expm1OfReduced (Pair<L> r) noexcept
+{
+    return r.hi * r.hi * horner (r.hi, c::expm1Tail) + r.lo * (L (1.0) + r.hi);
+}
+
+// e^(zHi + zLo); overflow gives infinity and underflow the correctly scaled subnormal or 0.
+template <typename L>
+inline L expOfPair (L zHi, L zLo) noexcept
+{
+    const auto over = zHi > L (709.8), under = zHi < L (-745.2);
+    const L hi = select (over, L (709.8), select (under, L (-745.2), zHi));
+    const L lo = select (over | under, L (0.0), zLo);
+    const auto reduced = reduceLn2 (hi, lo);
+    const L small = expm1OfReduced (reduced.r);
+    const auto onePlus = fastTwoSum (L (1.0), reduced.r.hi);
+    const L y = onePlus.hi + (onePlus.lo + small);
+    // Two steps, so that 2^k itself never leaves the normal range; only the last one rounds.
+    const L kHalf = roundToInteger (reduced.k * L (0.5));
+    L result = y * powerOfTwo (kHalf) * powerOfTwo (reduced.k - kHalf);
+    result = select (over, L (INFINITY), select (under, L (0.0), result));
+    return select (isNan (zHi), zHi, result);
+}
+
+template <typename L>
+inline L exp (L x) noexcept
+{
+    return expOfPair (x, L (0.0));
+}
+
+template <typename L>
+inline L exp2 (L x) noexcept
+{
+    const auto over = x > L (1025.0), under = x < L (-1100.0);
+    const L xc = select (over, L (1025.0), select (under, L (-1100.0), x));
+    const L k = roundToInteger (xc);
+    const L f = xc - k; // exact
+    const auto z = twoProduct (f, L (c::ln2DDHi));
+    const Pair<L> r = fastTwoSum (z.hi, z.lo + f * L (c::ln2DDLo));
+    const L small = expm1OfReduced (r);
+    const auto onePlus = fastTwoSum (L (1.0), r.hi);
+    const L y = onePlus.hi + (onePlus.lo + small);
+    const L kHalf = roundToInteger (k * L (0.5));
+    L result = y * powerOfTwo (kHalf) * powerOfTwo (k - kHalf);
+    result = select (over, L (INFINITY), select (under, L (0.0), result));
+    return select (isNan (x), x, result);
+}
+
+// e^x - 1 as a pair, for 0 <= x <= 64 ln2 (2^k - 1 exact enough there).
+template <typename L>
+inline Pair<L> expm1Pair (L x) noexcept
+{
+    const auto reduced = reduceLn2 (x, L (0.0));
+    const L small = expm1OfReduced (reduced.r);
+    const L scale = powerOfTwo (reduced.k);
+    const auto sum = twoSum (scale - L (1.0), scale * reduced.r.hi);
+    return fastTwoSum (sum.hi, sum.lo + scale * small); // normalised: divide needs a small low part
+}
+
+template <typename L>
+inline L expm1 (L x) noexcept
+{
+    const L xc = select (x > L (40.0), L (40.0), select (x < L (-40.0), L (-40.0), x));
+    const auto reduced = reduceLn2 (xc, L (0.0));
+    const L small = expm1OfReduced (reduced.r);
+    const L scale = powerOfTwo (reduced.k);
+    // 2^k (1 + p) - 1 = (2^k - 1) + 2^k p, with 2^k - 1 exact for |k| <= 58.
+    const auto sum = twoSum (scale - L (1.0), scale * reduced.r.hi);
+    L result = sum.hi + (sum.lo + scale * small);
+    result = select (x > L (40.0), exp (x), select (x < L (-40.0), L (-1.0), result));
+    result = select (x == L (0.0), x, result);
+    return select (isNan (x), x, result);
+}
+
+//==============================================================================
+// Logarithms: x = 2^e m with m in [sqrt(1/2), sqrt(2)), log m = 2 atanh (s), s = (m-1)/(m+1),
+// all carried as a pair to about 2^-63 so that pow can multiply it.
+
+template <typename L>
+inline Pair<L> logPair (L x) noexcept
+{
+    const auto subnormal = x < L (0x1p-1022);
+    const L scaled = select (subnormal, x * L (0x1p54), x);
+    const auto b = bits (scaled);
+    L e = fromBits (shiftRight<52> (b) | bits (L (roundingMagic))) - L (roundingMagic + 1023.0);
+    e = select (subnormal, e - L (54.0), e);
+    L m = fromBits ((b & constantBits<L> (0x000fffffffffffffull)) | bits (L (1.0)));
+    const auto high = m > L (0x1.6a09e667f3bcdp+0);
+    m = select (high, m * L (0.5), m);
+    e = select (high, e + L (1.0), e);
+
+    const L f = m - L (1.0); // exact
+    const auto d = fastTwoSum (L (2.0), f);
+    const L sHi = f / d.hi;
+    const auto p = twoProduct (sHi, d.hi);
+    const L sLo = (((f - p.hi) - p.lo) - sHi * d.lo) / d.hi;
+
+    // s^3 and (2/3) s^3 as pairs.
+    auto s2 = twoProduct (sHi, sHi);
+    s2.lo = s2.lo + L (2.0) * sHi * sLo;
+    auto s3 = twoProduct (s2.hi, sHi);
+    s3.lo = s3.lo + s2.lo * sHi + s2.hi * sLo;
+    auto cubic = twoProduct (s3.hi, L (c::twoThirdsHi));
+    cubic.lo = cubic.lo + s3.lo * L (c::twoThirdsHi) + s3.hi * L (c::twoThirdsLo);
+    const L z = s2.hi;
+    const L tail = s3.hi * z * horner (z, c::logTail);
+
+    const auto first = twoSum (e * L (c::ln2Hi), L (2.0) * sHi); // e ln2Hi exact
+    const auto second = twoSum (first.hi, cubic.hi);
+    const L lo = first.lo + second.lo + (((L (2.0) * sLo + cubic.lo) + tail) + e * L (c::ln2Lo));
+    return fastTwoSum (second.hi, lo);
+}
+
+// The results of log for 0, negatives, infinity and NaN.
+template <typename L>
+inline L logSpecials (L x, L result) noexcept
+{
+    result = select (x == L (0.0), L (-INFINITY), result);
+    result = select (x < L (0.0), L (NAN), result);
+    result = select (x == L (INFINITY), x, result);
+    return select (isNan (x), x, result);
+}
+
+template <typename L>
+inline L log (L x) noexcept
+{
+    const L safe = select ((x > L (0.0)) & (x < L (INFINITY)), x, L (1.0));
+    const auto l = logPair (safe);
+    return logSpecials (x, l.hi + l.lo);
+}
+
+template <typename L>
+inline L log2 (L x) noexcept
+{
+    const L safe = select ((x > L (0.0)) & (x < L (INFINITY)), x, L (1.0));
+    const auto l = logPair (safe);
+    const auto p = twoProduct (l.hi, L (c::log2eHi));
+    return logSpecials (x, p.hi + (p.lo + l.lo * L (c::log2eHi) + l.hi * L (c::log2eLo)));
+}
+
+template <typename L>
+inline auto isInteger (L v) noexcept
+{
+    const L a = absolute (v);
+    return (a >= L (0x1p52)) | (((a + L (0x1p52)) - L (0x1p52)) == a);
+}
+
+template <typename L>
+inline L pow (L x, L y) noexcept
+{
+    const L ax = absolute (x);
+    const L safe = select ((ax > L (0.0)) & (ax < L (INFINITY)), ax, L (1.0));
+    const auto l = logPair (safe);
+    // Beyond 2^64 every |y ln x| over- or underflows (|ln x| >= 2^-53 unless x is 1).
+    const L yc = select (y > L (0x1p64), L (0x1p64), select (y < L (-0x1p64), L (-0x1p64), y));
+    const auto z = twoProduct (yc, l.hi);
+    L result = expOfPair (z.hi, z.lo + yc * l.lo);
+
+    const auto yInteger = isInteger (y);
+    const auto yOdd = yInteger & ! isInteger (y * L (0.5));
+    const auto negativeSign = withSignOf (L (1.0), x) < L (0.0); // -0 and -inf too
+    result = select (ax == L (0.0), select (y < L (0.0), L (INFINITY), L (0.0)), result);
+    result = select (ax == L (INFINITY), select (y < L (0.0), L (0.0), L (INFINITY)), result);
+    result = select (negativeSign & yOdd, -result, result);
+    result = select ((x < L (0.0)) & (ax < L (INFINITY)) & ! yInteger, L (NAN), result);
+    result = select (isNan (x) | isNan (y), L (NAN), result);
+    return select ((y == L (0.0)) | (x == L (1.0)), L (1.0), result);
+}
+
+//==============================================================================
+// tanh |x| = u / (u + 2) near 0 and 1 - 2 / (u + 2) beyond, with u = e^(2|x|) - 1 as a pair.
+
+template <typename L>
+inline L tanh (L x) noexcept
+{
+    const L a = absolute (x);
+    const L ac = select (a > L (22.0), L (22.0), a); // tanh rounds to 1 from 19.1 on
+    const auto u = expm1Pair (ac + ac);
+    const auto d = twoSum (u.hi, L (2.0));
+    const Pair<L> denominator { d.hi, d.lo + u.lo };
+    const L nearZero = divide (u, denominator);
+    const L g = divide (Pair<L> { L (2.0), L (0.0) }, denominator);
+    const auto oneLess = fastTwoSum (L (1.0), -g);
+    const L beyond = oneLess.hi + oneLess.lo;
+    L result = select (ac < L (0.55), nearZero, beyond);
+    result = withSignOf (result, x);
+    return select (isNan (x), x, result);
+}
+
+//==============================================================================
+// Inverse functions.
+
+template <typename L>
+inline L asin (L x) noexcept
+{
+    const L a = absolute (x);
+    const L z = a * a;
+    const L nearZero = a + a * z * horner (z, c::asinTail);
+    // |x| > 1/2: asin a = pi/2 - 2 asin (sqrt ((1 - a) / 2)).
+    const L w = (L (1.0) - a) * L (0.5); // exact
+    const L wc = select (a > L (0.5), w, L (0.25));
+    const L yHi = sqrt (wc);
+    const auto square = twoProduct (yHi, yHi);
+    const L yLo = ((wc - square.hi) - square.lo) / select (yHi == L (0.0), L (1.0), L (2.0) * yHi);
+    const auto h = twoSum (L (c::halfPiDDHi), L (-2.0) * yHi);
+    const L beyond = h.hi + (h.lo + (L (c::halfPiDDLo) - L (2.0) * (yLo + yHi * wc * horner (wc, c::asinTail))));
+    L result = select (a > L (0.5), beyond, nearZero);
+    result = select (a > L (1.0), L (NAN), result);
+    result = withSignOf (result, x);
+    return select (isNan (x), x, result);
+}
+
+template <typename L>
+inline L atan (L x) noexcept
+{
+    const L a = absolute (x);
+    const auto big = a > L (1.0);
+    // Beyond 2^60 atan rounds to pi/2; the clamp keeps the product split in range.
+    const L ac = select (a > L (0x1p60), L (0x1p60), a);
+    const L qHi = L (1.0) / ac;
+    const auto p = twoProduct (qHi, ac);
+    const L qLo = ((L (1.0) - p.hi) - p.lo) / ac;
+    const L t = select (big, qHi, a);
+    const L tLo = select (big, qLo, L (0.0));
+    const L z = t * t;
+    const L small = t * z * horner (z, c::atanTail) + tLo * (L (1.0) - L (0.5) * z);
+    const L nearZero = t + small;
+    const auto h = twoSum (L (c::halfPiDDHi), -t);
+    const L beyond = h.hi + ((h.lo + L (c::halfPiDDLo)) - small);
+    L result = select (big, beyond, nearZero);
+    result = withSignOf (result, x);
+    return select (isNan (x), x, result);
+}
+
+} // namespace kyvmaths::kernels
