@@ -49,7 +49,7 @@ std::vector<float> floatsOf (Range r, std::int64_t stride)
     const auto a = orderedBits (lo), b = orderedBits (hi);
     for (auto i = a; i <= b; i += stride)
     {
-        const auto raw = i < 0 ? static_cast<std::int32_t> (std::int64_t (std::int32_t (0x80000000u)) * -1 - i) : static_cast<std::int32_t> (i);
+        const auto raw = i < 0 ? static_cast<std::uint32_t> (0x80000000u | static_cast<std::uint32_t> (-i)) : static_cast<std::uint32_t> (i);
         float f;
         std::memcpy (&f, &raw, 4);
         v.push_back (f);

@@ -63,7 +63,7 @@ inline std::int64_t orderedBits (T v)
     {
         std::int32_t i;
         std::memcpy (&i, &v, 4);
-        return i < 0 ? std::int64_t (std::int32_t (0x80000000u)) * -1 - i : i;
+        return i < 0 ? std::int64_t (INT32_MIN) - i : i;
     }
 }
 
