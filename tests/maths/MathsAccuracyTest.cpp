@@ -166,6 +166,17 @@ TEST (MathsAccuracy, SpecialValuesFollowTheStandardFunctions)
             if (! std::isnan (expected))
                 EXPECT_EQ (std::signbit (y), std::signbit (expected)) << c.name << " (" << x << ")";
         }
+    const float floatSpecials[] = { NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 0x1p-149f, -0x1p-149f, 0x1p-126f, FLT_MAX, -FLT_MAX, 1.0f, -1.0f, 1.0e6f, -3.0e7f };
+    for (const auto& c : unaryCases())
+        for (float x : floatSpecials)
+        {
+            float y;
+            c.floats (&x, &y, 1);
+            const auto expected = static_cast<float> (c.doubleReference (x));
+            EXPECT_LE (stepsApart (y, expected), 1) << c.name << " (" << x << "f) gave " << y << ", not " << expected;
+            if (! std::isnan (expected))
+                EXPECT_EQ (std::signbit (y), std::signbit (expected)) << c.name << " (" << x << "f)";
+        }
     const double xs[] = { 0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, -3.0, INFINITY, -INFINITY, NAN, 0x1p-1074 };
     const double ys[] = { 0.0, -0.0, 1.0, -1.0, 2.0, 3.0, -3.0, 0.5, -0.5, INFINITY, -INFINITY, NAN, 1.0e300, -1.0e300, 0x1p53 + 2.0 };
     for (double x : xs)

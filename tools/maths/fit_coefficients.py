@@ -74,6 +74,7 @@ def pair(name, value, comment):
 
 def main():
     target = mp.mpf(2) ** -58
+    float_target = mp.mpf(2) ** -40
     quarter_pi = mp.pi / 4
     half_ln2 = mp.log(2) / 2 + mp.mpf(2) ** -20
     s_max = (mp.sqrt(2) - 1) / (mp.sqrt(2) + 1) + mp.mpf(2) ** -20
@@ -91,6 +92,20 @@ def main():
             "asin x = x + x^3 A(x^2) for |x| <= 1/2."),
         fit("atanTail", lambda z: (mp.atan(mp.sqrt(z)) - mp.sqrt(z)) / z ** 1.5, 0, 1, target,
             "atan x = x + x^3 T(x^2) for |x| <= 1."),
+        # Shorter fits for the float kernels, which compute in doubles and round once to float: an
+        # error of 2^-36 moves a float result by at most 2^-12 of a step before that rounding.
+        fit("sinTailF", lambda z: (mp.sin(mp.sqrt(z)) - mp.sqrt(z)) / z ** 1.5, 0, quarter_pi ** 2, float_target,
+            "Float kernels: sin r = r + r^3 S(r^2) for |r| <= pi/4."),
+        fit("cosTailF", lambda z: (mp.cos(mp.sqrt(z)) - 1 + z / 2) / z ** 2, 0, quarter_pi ** 2, float_target,
+            "Float kernels: cos r = 1 - r^2/2 + r^4 C(r^2) for |r| <= pi/4."),
+        fit("expm1TailF", lambda r: (mp.expm1(r) - r) / r ** 2, -half_ln2, half_ln2, float_target,
+            "Float kernels: e^r - 1 = r + r^2 E(r) for |r| <= ln2/2."),
+        fit("logTailF", lambda z: (mp.atanh(mp.sqrt(z)) / mp.sqrt(z) - 1) / z, 0, s_max ** 2, float_target,
+            "Float kernels: log((1+s)/(1-s)) = 2s (1 + s^2 L(s^2)) for |s| <= (sqrt2-1)/(sqrt2+1)."),
+        fit("asinTailF", lambda z: (mp.asin(mp.sqrt(z)) - mp.sqrt(z)) / z ** 1.5, 0, mp.mpf(0.25), float_target,
+            "Float kernels: asin x = x + x^3 A(x^2) for |x| <= 1/2."),
+        fit("atanTailF", lambda z: (mp.atan(mp.sqrt(z)) - mp.sqrt(z)) / z ** 1.5, 0, 1, float_target,
+            "Float kernels: atan x = x + x^3 T(x^2) for |x| <= 1."),
         split3("halfPi", mp.pi / 2, 33,
                "pi/2 in three parts; the first two keep 33 bits, so k times them is exact for |k| < 2^20."),
         split("ln2", mp.log(2), 42, "ln 2 in parts; the first keeps 42 bits, so k ln2Hi is exact for |k| < 2^11."),

@@ -1,6 +1,7 @@
 #pragma once
 
-// The array loops of one backend over its lane type L: whole vectors straight from the arrays,
+// The array loops of one backend over its lane type L (floats widened to it and run through the
+// float kernels): whole vectors straight from the arrays,
 // the last part vector through a copy padded with a value every function takes. Included only by
 // the backend translation units (MathsScalar.cpp, MathsSse2.cpp, ...).
 
@@ -36,9 +37,10 @@ inline void binaryPow (const T* x, const T* y, T* out, int n) noexcept
 {
     const auto loadAs = [] (const T* p) { if constexpr (sizeof (T) == 4) return L::loadFloats (p); else return L::load (p); };
     const auto storeAs = [] (T* p, L v) { if constexpr (sizeof (T) == 4) storeFloats (p, v); else store (p, v); };
+    const auto powOf = [] (L a, L b) { if constexpr (sizeof (T) == 4) return kernels::forFloat::pow (a, b); else return kernels::pow (a, b); };
     int i = 0;
     for (; i + L::width <= n; i += L::width)
-        storeAs (out + i, kernels::pow (loadAs (x + i), loadAs (y + i)));
+        storeAs (out + i, powOf (loadAs (x + i), loadAs (y + i)));
     if (i < n)
     {
         T a[L::width], b[L::width], r[L::width];
@@ -47,7 +49,7 @@ inline void binaryPow (const T* x, const T* y, T* out, int n) noexcept
             a[k] = i + k < n ? x[i + k] : static_cast<T> (padding);
             b[k] = i + k < n ? y[i + k] : static_cast<T> (padding);
         }
-        storeAs (r, kernels::pow (loadAs (a), loadAs (b)));
+        storeAs (r, powOf (loadAs (a), loadAs (b)));
         for (int k = 0; i + k < n; ++k)
             out[i + k] = r[k];
     }
@@ -58,7 +60,7 @@ struct Routines
 {
 #define KYV_MATHS_ROUTINE(name)                                                                                          \
     static void name##Doubles (const double* in, double* out, int n) noexcept { unary<L> (in, out, n, [] (L v) { return kernels::name (v); }); } \
-    static void name##Floats (const float* in, float* out, int n) noexcept { unary<L> (in, out, n, [] (L v) { return kernels::name (v); }); }
+    static void name##Floats (const float* in, float* out, int n) noexcept { unary<L> (in, out, n, [] (L v) { return kernels::forFloat::name (v); }); }
     KYV_MATHS_UNARY_FUNCTIONS (KYV_MATHS_ROUTINE)
 #undef KYV_MATHS_ROUTINE
     static void powDoubles (const double* x, const double* y, double* out, int n) noexcept { binaryPow<L> (x, y, out, n); }

@@ -106,6 +106,85 @@ inline constexpr double atanTail[] = {
     0x1.04a3628aee536p-17,
 };
 
+// Float kernels: sin r = r + r^3 S(r^2) for |r| <= pi/4.
+// Degree 4 on [0, 0.61685]; relative error 1.67e-13 before and 1.67e-13 after rounding to doubles.
+inline constexpr double sinTailF[] = {
+    -0x1.555555555516bp-3,
+    0x1.1111110fd3d43p-7,
+    -0x1.a019fd9b35ee5p-13,
+    0x1.71d9a9f41c5a9p-19,
+    -0x1.aa285788aaa42p-26,
+};
+
+// Float kernels: cos r = 1 - r^2/2 + r^4 C(r^2) for |r| <= pi/4.
+// Degree 4 on [0, 0.61685]; relative error 4.77e-14 before and 4.77e-14 after rounding to doubles.
+inline constexpr double cosTailF[] = {
+    0x1.5555555555437p-5,
+    -0x1.6c16c16b614fcp-10,
+    0x1.a019ff53a6a1cp-16,
+    -0x1.27e25f4bb4e6fp-22,
+    0x1.1c81c3531fff2p-29,
+};
+
+// Float kernels: e^r - 1 = r + r^2 E(r) for |r| <= ln2/2.
+// Degree 7 on [-0.346575, 0.346575]; relative error 8.23e-13 before and 8.23e-13 after rounding to doubles.
+inline constexpr double expm1TailF[] = {
+    0x1.fffffffffe069p-2,
+    0x1.5555555554f97p-3,
+    0x1.55555565c56bcp-5,
+    0x1.111111170adbdp-7,
+    0x1.6c166be71cc85p-10,
+    0x1.a019c371f2d18p-13,
+    0x1.a136b0d27a3c5p-16,
+    0x1.72ad3b2eaac22p-19,
+};
+
+// Float kernels: log((1+s)/(1-s)) = 2s (1 + s^2 L(s^2)) for |s| <= (sqrt2-1)/(sqrt2+1).
+// Degree 5 on [0, 0.0294376]; relative error 6.92e-14 before and 6.91e-14 after rounding to doubles.
+inline constexpr double logTailF[] = {
+    0x1.55555555553b8p-2,
+    0x1.9999999b867ecp-3,
+    0x1.2492462aef744p-3,
+    0x1.c71fcce0d7303p-4,
+    0x1.7382dab19e386p-4,
+    0x1.546a44b8f5ecap-4,
+};
+
+// Float kernels: asin x = x + x^3 A(x^2) for |x| <= 1/2.
+// Degree 9 on [0, 0.25]; relative error 3.04e-13 before and 3.04e-13 after rounding to doubles.
+inline constexpr double asinTailF[] = {
+    0x1.5555555554f05p-3,
+    0x1.33333335a9cd6p-4,
+    0x1.6db6d8e71341bp-5,
+    0x1.f1c81c59ea536p-6,
+    0x1.6e72146fda29ep-6,
+    0x1.1dc2ef640046fp-6,
+    0x1.b02442413f6bap-7,
+    0x1.00d47e7966d94p-6,
+    -0x1.815314c864b09p-9,
+    0x1.c93a92d53b4f1p-6,
+};
+
+// Float kernels: atan x = x + x^3 T(x^2) for |x| <= 1.
+// Degree 14 on [0, 1]; relative error 7.96e-13 before and 7.96e-13 after rounding to doubles.
+inline constexpr double atanTailF[] = {
+    -0x1.555555555428dp-2,
+    0x1.9999999577043p-3,
+    -0x1.249247ec9f832p-3,
+    0x1.c71c2896e3400p-4,
+    -0x1.74588d1ef0a63p-4,
+    0x1.3ae7c74facfe7p-4,
+    -0x1.0ff7b92c8bba6p-4,
+    0x1.d8091af141662p-5,
+    -0x1.8f1eb8deea0bfp-5,
+    0x1.3829842a8920bp-5,
+    -0x1.a57aac088bbacp-6,
+    0x1.c5a24c14148e2p-7,
+    -0x1.626ee0bbb796dp-8,
+    0x1.5ed5a3cd1d5e4p-10,
+    -0x1.468f2f4dfbf21p-13,
+};
+
 // pi/2 in three parts; the first two keep 33 bits, so k times them is exact for |k| < 2^20.
 inline constexpr double halfPiHi = 0x1.921fb54400000p+0;
 inline constexpr double halfPiMid = 0x1.0b4611a600000p-34;

@@ -489,4 +489,194 @@ inline L atan (L x) noexcept
     return select (isNan (x), x, result);
 }
 
+//==============================================================================
+// The float functions: the same ideas in plain double arithmetic with the shorter polynomials.
+// Every step keeps the result within about 2^-36 of the true value, so the one rounding to float
+// at the end gives the correctly rounded float or, within 2^-12 of a step of a midpoint, its
+// neighbour. Arguments are floats widened to doubles.
+
+namespace forFloat
+{
+    template <typename L>
+    inline L sinOrCos (L x, bool cosine) noexcept
+    {
+        const L k = roundToInteger (x * L (c::twoOverPi));
+        const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
+        L q = fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (3)) | bits (L (roundingMagic))) - L (roundingMagic);
+        if (cosine)
+            q = select (q == L (3.0), L (0.0), q + L (1.0));
+        const L z = r * r;
+        const L sv = r + r * z * horner (z, c::sinTailF);
+        const L cv = (L (1.0) - L (0.5) * z) + z * z * horner (z, c::cosTailF);
+        L result = select ((q == L (1.0)) | (q == L (3.0)), cv, sv);
+        result = select (q >= L (2.0), -result, result);
+        if (! cosine)
+            result = select (x == L (0.0), x, result);
+        const L a = absolute (x);
+        result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
+        return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)),
+                           [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
+    }
+
+    template <typename L>
+    inline L sin (L x) noexcept
+    {
+        return sinOrCos (x, false);
+    }
+
+    template <typename L>
+    inline L cos (L x) noexcept
+    {
+        return sinOrCos (x, true);
+    }
+
+    template <typename L>
+    inline L tan (L x) noexcept
+    {
+        const L k = roundToInteger (x * L (c::twoOverPi));
+        const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
+        const L q = fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (1)) | bits (L (roundingMagic))) - L (roundingMagic);
+        const L z = r * r;
+        const L sv = r + r * z * horner (z, c::sinTailF);
+        const L cv = (L (1.0) - L (0.5) * z) + z * z * horner (z, c::cosTailF);
+        const auto odd = q == L (1.0);
+        L result = select (odd, -cv, sv) / select (odd, sv, cv);
+        result = select (x == L (0.0), x, result);
+        const L a = absolute (x);
+        result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
+        return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)), [] (double v) { return std::tan (v); });
+    }
+
+    // 2^k (1 + p) with p = e^r - 1, r = x - k ln2; x within [-300, 300].
+    template <typename L>
+    struct Exponential
+    {
+        L scale, p;
+    };
+
+    template <typename L>
+    inline Exponential<L> exponential (L x) noexcept
+    {
+        const L k = roundToInteger (x * L (c::log2eHi));
+        const L r = (x - k * L (c::ln2Hi)) - k * L (c::ln2Lo);
+        return { powerOfTwo (k), r + r * r * horner (r, c::expm1TailF) };
+    }
+
+    template <typename L>
+    inline L exp (L x) noexcept
+    {
+        // Beyond +-200 every float result is infinite or 0, and 2^k stays a normal double.
+        const L xc = select (x > L (200.0), L (200.0), select (x < L (-200.0), L (-200.0), x));
+        const auto e = exponential (xc);
+        return select (isNan (x), x, e.scale + e.scale * e.p);
+    }
+
+    template <typename L>
+    inline L exp2 (L x) noexcept
+    {
+        const L xc = select (x > L (300.0), L (300.0), select (x < L (-300.0), L (-300.0), x));
+        const L k = roundToInteger (xc);
+        const L r = (xc - k) * L (c::ln2DDHi);
+        const L p = r + r * r * horner (r, c::expm1TailF);
+        const L scale = powerOfTwo (k);
+        return select (isNan (x), x, scale + scale * p);
+    }
+
+    template <typename L>
+    inline L expm1 (L x) noexcept
+    {
+        const L xc = select (x > L (100.0), L (100.0), select (x < L (-40.0), L (-40.0), x));
+        const auto e = exponential (xc);
+        L result = (e.scale - L (1.0)) + e.scale * e.p; // 2^k - 1 exact for these k, and 0 for k = 0
+        result = select (x == L (0.0), x, result);
+        return select (isNan (x), x, result);
+    }
+
+    template <typename L>
+    inline L tanh (L x) noexcept
+    {
+        const L a = absolute (x);
+        const L ac = select (a > L (10.0), L (10.0), a); // tanh rounds to 1 in float from 9.01 on
+        const auto e = exponential (ac + ac);
+        const L u = (e.scale - L (1.0)) + e.scale * e.p;
+        L result = withSignOf (u / (u + L (2.0)), x);
+        return select (isNan (x), x, result);
+    }
+
+    // log of a positive normal double as e and 2 atanh (s); log2 adds e exactly.
+    template <typename L>
+    struct Logarithm
+    {
+        L e, logOfMantissa;
+    };
+
+    template <typename L>
+    inline Logarithm<L> logarithm (L x) noexcept
+    {
+        const auto b = bits (x);
+        L e = fromBits (shiftRight<52> (b) | bits (L (roundingMagic))) - L (roundingMagic + 1023.0);
+        L m = fromBits ((b & constantBits<L> (0x000fffffffffffffull)) | bits (L (1.0)));
+        const auto high = m > L (0x1.6a09e667f3bcdp+0);
+        m = select (high, m * L (0.5), m);
+        e = select (high, e + L (1.0), e);
+        const L f = m - L (1.0);
+        const L s = f / (L (2.0) + f);
+        const L z = s * s;
+        return { e, (s + s) + (s + s) * z * horner (z, c::logTailF) };
+    }
+
+    template <typename L>
+    inline L log (L x) noexcept
+    {
+        // Every positive float is a normal double.
+        const L safe = select ((x > L (0.0)) & (x < L (INFINITY)), x, L (1.0));
+        const auto l = logarithm (safe);
+        return logSpecials (x, l.e * L (c::ln2DDHi) + l.logOfMantissa);
+    }
+
+    template <typename L>
+    inline L log2 (L x) noexcept
+    {
+        const L safe = select ((x > L (0.0)) & (x < L (INFINITY)), x, L (1.0));
+        const auto l = logarithm (safe);
+        return logSpecials (x, l.e + l.logOfMantissa * L (c::log2eHi));
+    }
+
+    template <typename L>
+    inline L asin (L x) noexcept
+    {
+        const L a = absolute (x);
+        const L z = a * a;
+        const L nearZero = a + a * z * horner (z, c::asinTailF);
+        const L w = select (a > L (0.5), (L (1.0) - a) * L (0.5), L (0.25));
+        const L y = sqrt (w);
+        const L beyond = L (c::halfPiDDHi) - L (2.0) * (y + y * w * horner (w, c::asinTailF));
+        L result = select (a > L (0.5), beyond, nearZero);
+        result = select (a > L (1.0), L (NAN), result);
+        result = withSignOf (result, x);
+        return select (isNan (x), x, result);
+    }
+
+    template <typename L>
+    inline L atan (L x) noexcept
+    {
+        const L a = absolute (x);
+        const auto big = a > L (1.0);
+        const L t = select (big, L (1.0) / a, a);
+        const L z = t * t;
+        const L p = t + t * z * horner (z, c::atanTailF);
+        L result = select (big, L (c::halfPiDDHi) - p, p);
+        result = withSignOf (result, x);
+        return select (isNan (x), x, result);
+    }
+
+    // pow keeps the double kernel: |y ln x| reaches 100 for float results, and the product needs
+    // the logarithm's extra precision there.
+    template <typename L>
+    inline L pow (L x, L y) noexcept
+    {
+        return kernels::pow (x, y);
+    }
+} // namespace forFloat
+
 } // namespace kyvmaths::kernels

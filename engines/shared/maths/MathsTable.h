@@ -1,8 +1,7 @@
 #pragma once
 
 // The array routines of one backend: every function for doubles and for floats (floats are
-// widened, computed with the double kernel and rounded once, so they are within a hair of
-// correctly rounded and need no kernels of their own).
+// widened to doubles, computed with the shorter float kernels and rounded once).
 
 namespace kyvmaths
 {
