@@ -138,6 +138,29 @@ struct Quadrant
     L q; // k mod 4, as 0, 1, 2 or 3
 };
 
+// k mod 4 as the double 0, 1, 2 or 3 (the low bits of the rounded integer, two's complement).
+template <typename L>
+inline L quadrantOf (L k) noexcept
+{
+    return fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (3)) | bits (L (roundingMagic))) - L (roundingMagic);
+}
+
+// sin x from the reduced sine and cosine in quadrant q (cos x: quadrant q + 1).
+template <typename L>
+inline L byQuadrant (L q, L sinOfR, L cosOfR, bool cosine) noexcept
+{
+    if (cosine)
+        q = select (q == L (3.0), L (0.0), q + L (1.0));
+    const L result = select ((q == L (1.0)) | (q == L (3.0)), cosOfR, sinOfR);
+    return select (q >= L (2.0), -result, result);
+}
+
+template <typename L>
+inline L clamp (L x, double lo, double hi) noexcept
+{
+    return select (x > L (hi), L (hi), select (x < L (lo), L (lo), x));
+}
+
 template <typename L>
 inline Quadrant<L> reduceQuarterTurns (L x) noexcept
 {
@@ -145,8 +168,7 @@ inline Quadrant<L> reduceQuarterTurns (L x) noexcept
     const L t = x - k * L (c::halfPiHi); // exact: k * hi has at most 53 bits and t is within a factor 2 of x
     const auto r = twoSum (t, -(k * L (c::halfPiMid))); // k * lo exact too
     const auto reduced = fastTwoSum (r.hi, r.lo - k * L (c::halfPiTail));
-    const L q = fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (3)) | bits (L (roundingMagic))) - L (roundingMagic);
-    return { reduced, q };
+    return { reduced, quadrantOf (k) };
 }
 
 // sin r as r + small, with the pair's low part and the series' tail in small.
@@ -164,12 +186,17 @@ inline Pair<L> cosOfReduced (Pair<L> r, L z) noexcept
     return { w.hi, w.lo + (z * z * horner (z, c::cosTail) - r.hi * r.lo) };
 }
 
-// Lanes with |x| beyond the fast reduction (finite) take the standard library's value: no caller
-// comes near 2^19 radians, and this keeps such input defined.
-template <typename L, typename M, typename F>
-inline L patchLanes (L result, L x, M mask, F&& reference) noexcept
+// NaN for infinities and NaN, x itself for zeros (sin and tan keep the sign), and the standard
+// library's value for finite |x| beyond the fast reduction: no caller comes near 2^19 radians,
+// and this keeps such input defined.
+template <typename L, typename F>
+inline L trigSpecials (L result, L x, bool keepsZero, F&& reference) noexcept
 {
-    const unsigned m = maskBits (mask);
+    if (keepsZero)
+        result = select (x == L (0.0), x, result);
+    const L a = absolute (x);
+    result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
+    const unsigned m = maskBits ((a >= L (trigFastLimit)) & (a < L (INFINITY)));
     if (m == 0)
         return result;
     double in[L::width], out[L::width];
@@ -188,18 +215,8 @@ inline L sinOrCos (L x, bool cosine) noexcept
     const L z = quadrant.r.hi * quadrant.r.hi;
     const auto s = sinOfReduced (quadrant.r, z);
     const auto co = cosOfReduced (quadrant.r, z);
-    const L q = cosine ? select (quadrant.q == L (3.0), L (0.0), quadrant.q + L (1.0)) : quadrant.q;
-    const auto odd = (q == L (1.0)) | (q == L (3.0));
-    const auto negative = q >= L (2.0);
-    const L sv = s.hi + s.lo, cv = co.hi + co.lo;
-    L result = select (odd, cv, sv);
-    result = select (negative, -result, result);
-    if (! cosine)
-        result = select (x == L (0.0), x, result); // keeps the sign of zero
-    const L a = absolute (x);
-    result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
-    return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)),
-                       [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
+    const L result = byQuadrant (quadrant.q, s.hi + s.lo, co.hi + co.lo, cosine);
+    return trigSpecials (result, x, ! cosine, [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
 }
 
 template <typename L>
@@ -227,11 +244,7 @@ inline L tan (L x) noexcept
     const Pair<L> d { select (odd, s.hi, co.hi), select (odd, s.lo, co.lo) };
     const auto normalisedN = fastTwoSum (n.hi, n.lo), normalisedD = fastTwoSum (d.hi, d.lo);
     const L q = divide (normalisedN, normalisedD);
-    L result = select (odd, -q, q);
-    result = select (x == L (0.0), x, result);
-    const L a = absolute (x);
-    result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
-    return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)), [] (double v) { return std::tan (v); });
+    return trigSpecials (select (odd, -q, q), x, true, [] (double v) { return std::tan (v); });
 }
 
 //==============================================================================
@@ -317,7 +330,7 @@ inline Pair<L> expm1Pair (L x) noexcept
 template <typename L>
 inline L expm1 (L x) noexcept
 {
-    const L xc = select (x > L (40.0), L (40.0), select (x < L (-40.0), L (-40.0), x));
+    const L xc = clamp (x, -40.0, 40.0);
     const auto reduced = reduceLn2 (xc, L (0.0));
     const L small = expm1OfReduced (reduced.r);
     const L scale = powerOfTwo (reduced.k);
@@ -409,7 +422,7 @@ inline L pow (L x, L y) noexcept
     const L safe = select ((ax > L (0.0)) & (ax < L (INFINITY)), ax, L (1.0));
     const auto l = logPair (safe);
     // Beyond 2^64 every |y ln x| over- or underflows (|ln x| >= 2^-53 unless x is 1).
-    const L yc = select (y > L (0x1p64), L (0x1p64), select (y < L (-0x1p64), L (-0x1p64), y));
+    const L yc = clamp (y, -0x1p64, 0x1p64);
     const auto z = twoProduct (yc, l.hi);
     L result = expOfPair (z.hi, z.lo + yc * l.lo);
 
@@ -502,20 +515,11 @@ namespace forFloat
     {
         const L k = roundToInteger (x * L (c::twoOverPi));
         const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
-        L q = fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (3)) | bits (L (roundingMagic))) - L (roundingMagic);
-        if (cosine)
-            q = select (q == L (3.0), L (0.0), q + L (1.0));
         const L z = r * r;
         const L sv = r + r * z * horner (z, c::sinTailF);
         const L cv = (L (1.0) - L (0.5) * z) + z * z * horner (z, c::cosTailF);
-        L result = select ((q == L (1.0)) | (q == L (3.0)), cv, sv);
-        result = select (q >= L (2.0), -result, result);
-        if (! cosine)
-            result = select (x == L (0.0), x, result);
-        const L a = absolute (x);
-        result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
-        return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)),
-                           [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
+        const L result = byQuadrant (quadrantOf (k), sv, cv, cosine);
+        return trigSpecials (result, x, ! cosine, [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
     }
 
     template <typename L>
@@ -535,16 +539,12 @@ namespace forFloat
     {
         const L k = roundToInteger (x * L (c::twoOverPi));
         const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
-        const L q = fromBits ((bits (k + L (roundingMagic)) & constantBits<L> (1)) | bits (L (roundingMagic))) - L (roundingMagic);
+        const L q = quadrantOf (k);
         const L z = r * r;
         const L sv = r + r * z * horner (z, c::sinTailF);
         const L cv = (L (1.0) - L (0.5) * z) + z * z * horner (z, c::cosTailF);
-        const auto odd = q == L (1.0);
-        L result = select (odd, -cv, sv) / select (odd, sv, cv);
-        result = select (x == L (0.0), x, result);
-        const L a = absolute (x);
-        result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
-        return patchLanes (result, x, (a >= L (trigFastLimit)) & (a < L (INFINITY)), [] (double v) { return std::tan (v); });
+        const auto odd = (q == L (1.0)) | (q == L (3.0));
+        return trigSpecials (select (odd, -cv, sv) / select (odd, sv, cv), x, true, [] (double v) { return std::tan (v); });
     }
 
     // 2^k (1 + p) with p = e^r - 1, r = x - k ln2; x within [-300, 300].
@@ -566,7 +566,7 @@ namespace forFloat
     inline L exp (L x) noexcept
     {
         // Beyond +-200 every float result is infinite or 0, and 2^k stays a normal double.
-        const L xc = select (x > L (200.0), L (200.0), select (x < L (-200.0), L (-200.0), x));
+        const L xc = clamp (x, -200.0, 200.0);
         const auto e = exponential (xc);
         return select (isNan (x), x, e.scale + e.scale * e.p);
     }
@@ -574,7 +574,7 @@ namespace forFloat
     template <typename L>
     inline L exp2 (L x) noexcept
     {
-        const L xc = select (x > L (300.0), L (300.0), select (x < L (-300.0), L (-300.0), x));
+        const L xc = clamp (x, -300.0, 300.0);
         const L k = roundToInteger (xc);
         const L r = (xc - k) * L (c::ln2DDHi);
         const L p = r + r * r * horner (r, c::expm1TailF);
@@ -585,7 +585,7 @@ namespace forFloat
     template <typename L>
     inline L expm1 (L x) noexcept
     {
-        const L xc = select (x > L (100.0), L (100.0), select (x < L (-40.0), L (-40.0), x));
+        const L xc = clamp (x, -40.0, 100.0);
         const auto e = exponential (xc);
         L result = (e.scale - L (1.0)) + e.scale * e.p; // 2^k - 1 exact for these k, and 0 for k = 0
         result = select (x == L (0.0), x, result);
