@@ -33,6 +33,7 @@ struct Pair
     L hi, lo;
 };
 
+// The polynomial p at z, lowest degree first, as one Horner chain.
 template <typename L, int N>
 inline L horner (L z, const double (&p)[N]) noexcept
 {
@@ -40,6 +41,24 @@ inline L horner (L z, const double (&p)[N]) noexcept
     for (int i = N - 2; i >= 0; --i)
         r = r * z + L (p[i]);
     return r;
+}
+
+// The same as two interleaved chains in z^2 (even and odd coefficients), which halves the steps a
+// single value waits on. Only where the terms fall fast or share a sign: with an alternating,
+// slowly falling series (atan's on [0, 1]) the two halves cancel and lose the last bit.
+template <typename L, int N>
+inline L hornerSplit (L z, const double (&p)[N]) noexcept
+{
+    static_assert (N >= 4);
+    const L z2 = z * z;
+    constexpr int topEven = (N - 1) % 2 == 0 ? N - 1 : N - 2;
+    constexpr int topOdd = (N - 1) % 2 == 1 ? N - 1 : N - 2;
+    L even = p[topEven], odd = p[topOdd];
+    for (int i = topEven - 2; i >= 0; i -= 2)
+        even = even * z2 + L (p[i]);
+    for (int i = topOdd - 2; i >= 1; i -= 2)
+        odd = odd * z2 + L (p[i]);
+    return even + z * odd;
 }
 
 template <typename L>
@@ -175,7 +194,7 @@ inline Quadrant<L> reduceQuarterTurns (L x) noexcept
 template <typename L>
 inline Pair<L> sinOfReduced (Pair<L> r, L z) noexcept
 {
-    return { r.hi, r.hi * z * horner (z, c::sinTail) + r.lo * (L (1.0) - L (0.5) * z) };
+    return { r.hi, r.hi * z * hornerSplit (z, c::sinTail) + r.lo * (L (1.0) - L (0.5) * z) };
 }
 
 template <typename L>
@@ -183,7 +202,7 @@ inline Pair<L> cosOfReduced (Pair<L> r, L z) noexcept
 {
     const L halfZ = L (0.5) * z;
     const auto w = fastTwoSum (L (1.0), -halfZ);
-    return { w.hi, w.lo + (z * z * horner (z, c::cosTail) - r.hi * r.lo) };
+    return { w.hi, w.lo + (z * z * hornerSplit (z, c::cosTail) - r.hi * r.lo) };
 }
 
 // NaN for infinities and NaN, x itself for zeros (sin and tan keep the sign), and the standard
@@ -271,7 +290,7 @@ inline ExpReduced<L> reduceLn2 (L zHi, L zLo) noexcept
 template <typename L>
 inline L expm1OfReduced (Pair<L> r) noexcept
 {
-    return r.hi * r.hi * horner (r.hi, c::expm1Tail) + r.lo * (L (1.0) + r.hi);
+    return r.hi * r.hi * hornerSplit (r.hi, c::expm1Tail) + r.lo * (L (1.0) + r.hi);
 }
 
 // e^(zHi + zLo); overflow gives infinity and underflow the correctly scaled subnormal or 0.
@@ -373,7 +392,7 @@ inline Pair<L> logPair (L x) noexcept
     auto cubic = twoProduct (s3.hi, L (c::twoThirdsHi));
     cubic.lo = cubic.lo + s3.lo * L (c::twoThirdsHi) + s3.hi * L (c::twoThirdsLo);
     const L z = s2.hi;
-    const L tail = s3.hi * z * horner (z, c::logTail);
+    const L tail = s3.hi * z * hornerSplit (z, c::logTail);
 
     const auto first = twoSum (e * L (c::ln2Hi), L (2.0) * sHi); // e ln2Hi exact
     const auto second = twoSum (first.hi, cubic.hi);
@@ -448,11 +467,11 @@ inline L tanh (L x) noexcept
     const auto u = expm1Pair (ac + ac);
     const auto d = twoSum (u.hi, L (2.0));
     const Pair<L> denominator { d.hi, d.lo + u.lo };
-    const L nearZero = divide (u, denominator);
-    const L g = divide (Pair<L> { L (2.0), L (0.0) }, denominator);
-    const auto oneLess = fastTwoSum (L (1.0), -g);
-    const L beyond = oneLess.hi + oneLess.lo;
-    L result = select (ac < L (0.55), nearZero, beyond);
+    // One division serves both forms: u / (u + 2) near 0, 2 / (u + 2) beyond.
+    const auto nearZero = ac < L (0.55);
+    const L q = divide (Pair<L> { select (nearZero, u.hi, L (2.0)), select (nearZero, u.lo, L (0.0)) }, denominator);
+    const auto oneLess = fastTwoSum (L (1.0), -q);
+    L result = select (nearZero, q, oneLess.hi + oneLess.lo);
     result = withSignOf (result, x);
     return select (isNan (x), x, result);
 }
@@ -465,7 +484,7 @@ inline L asin (L x) noexcept
 {
     const L a = absolute (x);
     const L z = a * a;
-    const L nearZero = a + a * z * horner (z, c::asinTail);
+    const L nearZero = a + a * z * hornerSplit (z, c::asinTail);
     // |x| > 1/2: asin a = pi/2 - 2 asin (sqrt ((1 - a) / 2)).
     const L w = (L (1.0) - a) * L (0.5); // exact
     const L wc = select (a > L (0.5), w, L (0.25));
@@ -473,7 +492,7 @@ inline L asin (L x) noexcept
     const auto square = twoProduct (yHi, yHi);
     const L yLo = ((wc - square.hi) - square.lo) / select (yHi == L (0.0), L (1.0), L (2.0) * yHi);
     const auto h = twoSum (L (c::halfPiDDHi), L (-2.0) * yHi);
-    const L beyond = h.hi + (h.lo + (L (c::halfPiDDLo) - L (2.0) * (yLo + yHi * wc * horner (wc, c::asinTail))));
+    const L beyond = h.hi + (h.lo + (L (c::halfPiDDLo) - L (2.0) * (yLo + yHi * wc * hornerSplit (wc, c::asinTail))));
     L result = select (a > L (0.5), beyond, nearZero);
     result = select (a > L (1.0), L (NAN), result);
     result = withSignOf (result, x);
@@ -516,8 +535,8 @@ namespace forFloat
         const L k = roundToInteger (x * L (c::twoOverPi));
         const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
         const L z = r * r;
-        const L sv = r + r * z * horner (z, c::sinTailF);
-        const L cv = (L (1.0) - L (0.5) * z) + z * z * horner (z, c::cosTailF);
+        const L sv = r + r * z * hornerSplit (z, c::sinTailF);
+        const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
         const L result = byQuadrant (quadrantOf (k), sv, cv, cosine);
         return trigSpecials (result, x, ! cosine, [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
     }
@@ -541,8 +560,8 @@ namespace forFloat
         const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
         const L q = quadrantOf (k);
         const L z = r * r;
-        const L sv = r + r * z * horner (z, c::sinTailF);
-        const L cv = (L (1.0) - L (0.5) * z) + z * z * horner (z, c::cosTailF);
+        const L sv = r + r * z * hornerSplit (z, c::sinTailF);
+        const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
         const auto odd = (q == L (1.0)) | (q == L (3.0));
         return trigSpecials (select (odd, -cv, sv) / select (odd, sv, cv), x, true, [] (double v) { return std::tan (v); });
     }
@@ -559,7 +578,7 @@ namespace forFloat
     {
         const L k = roundToInteger (x * L (c::log2eHi));
         const L r = (x - k * L (c::ln2Hi)) - k * L (c::ln2Lo);
-        return { powerOfTwo (k), r + r * r * horner (r, c::expm1TailF) };
+        return { powerOfTwo (k), r + r * r * hornerSplit (r, c::expm1TailF) };
     }
 
     template <typename L>
@@ -577,7 +596,7 @@ namespace forFloat
         const L xc = clamp (x, -300.0, 300.0);
         const L k = roundToInteger (xc);
         const L r = (xc - k) * L (c::ln2DDHi);
-        const L p = r + r * r * horner (r, c::expm1TailF);
+        const L p = r + r * r * hornerSplit (r, c::expm1TailF);
         const L scale = powerOfTwo (k);
         return select (isNan (x), x, scale + scale * p);
     }
@@ -647,10 +666,10 @@ namespace forFloat
     {
         const L a = absolute (x);
         const L z = a * a;
-        const L nearZero = a + a * z * horner (z, c::asinTailF);
+        const L nearZero = a + a * z * hornerSplit (z, c::asinTailF);
         const L w = select (a > L (0.5), (L (1.0) - a) * L (0.5), L (0.25));
         const L y = sqrt (w);
-        const L beyond = L (c::halfPiDDHi) - L (2.0) * (y + y * w * horner (w, c::asinTailF));
+        const L beyond = L (c::halfPiDDHi) - L (2.0) * (y + y * w * hornerSplit (w, c::asinTailF));
         L result = select (a > L (0.5), beyond, nearZero);
         result = select (a > L (1.0), L (NAN), result);
         result = withSignOf (result, x);
