@@ -1,9 +1,11 @@
 // Hashes what every maths function gives over a fixed dense set of arguments, on every backend
-// this processor has (forced one by one). The backends must agree with each other; the last line,
-// "maths hash <hex>", must be the same on every platform (the cross-platform check compares it).
+// this processor has (forced one by one), as they are and under flush-to-zero (as the engines run
+// them). The backends must agree with each other; the last line, "maths hash <hex> <hex>", must
+// be the same on every platform (the cross-platform check compares it).
 // No framework, so it cross-builds for Windows and ARM64 on its own.
 
 #include "MathsCases.h"
+#include "engines/shared/lanes/FlushToZero.h"
 
 #include <cfloat>
 #include <cinttypes>
@@ -68,24 +70,29 @@ std::uint64_t hashAll()
 
 int main()
 {
-    std::uint64_t first = 0;
+    std::uint64_t first[2] = {};
     bool agree = true, any = false;
     for (auto b : kyvmaths::allBackends)
     {
         if (! kyvmaths::useBackend (b))
             continue;
-        const auto h = hashAll();
-        std::printf ("backend %-7s %016" PRIx64 "\n", kyvmaths::backendName (b), h);
-        if (any && h != first)
+        std::uint64_t h[2];
+        h[0] = hashAll();
+        {
+            kyvmaths::lanes::ScopedFlushToZero flush;
+            h[1] = hashAll();
+        }
+        std::printf ("backend %-7s %016" PRIx64 " flushed %016" PRIx64 "\n", kyvmaths::backendName (b), h[0], h[1]);
+        if (any && (h[0] != first[0] || h[1] != first[1]))
             agree = false;
         if (! any)
-            first = h, any = true;
+            first[0] = h[0], first[1] = h[1], any = true;
     }
     if (! agree)
     {
         std::printf ("backends disagree\n");
         return 1;
     }
-    std::printf ("maths hash %016" PRIx64 "\n", first);
+    std::printf ("maths hash %016" PRIx64 " %016" PRIx64 "\n", first[0], first[1]);
     return 0;
 }

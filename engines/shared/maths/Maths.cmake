@@ -10,7 +10,8 @@ add_library (kyv_maths STATIC
     ${_kyv_maths_dir}/MathsAvx2.cpp
     ${_kyv_maths_dir}/MathsAvx512.cpp
     ${_kyv_maths_dir}/MathsNeon.cpp
-    ${_kyv_maths_dir}/../lanes/LaneFeatures.cpp)
+    ${_kyv_maths_dir}/../lanes/LaneFeatures.cpp
+    ${_kyv_maths_dir}/../lanes/FlushToZero.cpp)
 target_include_directories (kyv_maths PUBLIC ${_kyv_maths_dir}/../../..)
 if (CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options (kyv_maths PUBLIC -ffp-contract=off)
