@@ -9,11 +9,13 @@
 namespace kyvmaths::lanes
 {
 
+struct Avx2Floats;
+
 struct Avx2Doubles
 {
+    using Floats = Avx2Floats;
     static constexpr int width = 4;
     static Avx2Doubles load (const double* p) noexcept;
-    static Avx2Doubles loadFloats (const float* p) noexcept;
     __m256d v;
     Avx2Doubles() = default;
     Avx2Doubles (__m256d a) noexcept : v (a) {}
@@ -30,8 +32,6 @@ struct Avx2Bits
 
 inline Avx2Doubles Avx2Doubles::load (const double* p) noexcept { return _mm256_loadu_pd (p); }
 inline void store (double* p, Avx2Doubles a) noexcept { _mm256_storeu_pd (p, a.v); }
-inline Avx2Doubles Avx2Doubles::loadFloats (const float* p) noexcept { return _mm256_cvtps_pd (_mm_loadu_ps (p)); }
-inline void storeFloats (float* p, Avx2Doubles a) noexcept { _mm_storeu_ps (p, _mm256_cvtpd_ps (a.v)); }
 
 inline Avx2Doubles operator+ (Avx2Doubles a, Avx2Doubles b) noexcept { return _mm256_add_pd (a.v, b.v); }
 inline Avx2Doubles operator- (Avx2Doubles a, Avx2Doubles b) noexcept { return _mm256_sub_pd (a.v, b.v); }
@@ -62,5 +62,27 @@ template <int n>
 inline Avx2Bits shiftLeft (Avx2Bits a) noexcept { return { _mm256_slli_epi64 (a.v, n) }; }
 template <int n>
 inline Avx2Bits shiftRight (Avx2Bits a) noexcept { return { _mm256_srli_epi64 (a.v, n) }; }
+
+// 8 floats; the doubles hold half as many, so a conversion goes through two of them.
+struct Avx2Floats
+{
+    static constexpr int width = 8;
+    static constexpr int halves = 2;
+    __m256 v;
+    Avx2Floats() = default;
+    Avx2Floats (__m256 a) noexcept : v (a) {}
+    Avx2Floats (float c) noexcept : v (_mm256_set1_ps (c)) {}
+    static Avx2Floats load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+};
+
+inline void store (float* p, Avx2Floats a) noexcept { _mm256_storeu_ps (p, a.v); }
+inline Avx2Floats operator+ (Avx2Floats a, Avx2Floats b) noexcept { return _mm256_add_ps (a.v, b.v); }
+inline Avx2Floats operator- (Avx2Floats a, Avx2Floats b) noexcept { return _mm256_sub_ps (a.v, b.v); }
+inline Avx2Floats operator* (Avx2Floats a, Avx2Floats b) noexcept { return _mm256_mul_ps (a.v, b.v); }
+inline Avx2Floats operator/ (Avx2Floats a, Avx2Floats b) noexcept { return _mm256_div_ps (a.v, b.v); }
+inline Avx2Floats operator- (Avx2Floats a) noexcept { return _mm256_xor_ps (a.v, _mm256_set1_ps (-0.0f)); }
+inline Avx2Doubles lowHalf (Avx2Floats a) noexcept { return _mm256_cvtps_pd (_mm256_castps256_ps128 (a.v)); }
+inline Avx2Doubles highHalf (Avx2Floats a) noexcept { return _mm256_cvtps_pd (_mm256_extractf128_ps (a.v, 1)); }
+inline Avx2Floats joined (Avx2Doubles low, Avx2Doubles high) noexcept { return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (low.v)), _mm256_cvtpd_ps (high.v), 1); } // rounds to nearest
 
 } // namespace kyvmaths::lanes

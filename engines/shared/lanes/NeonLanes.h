@@ -8,11 +8,13 @@
 namespace kyvmaths::lanes
 {
 
+struct NeonFloats;
+
 struct NeonDoubles
 {
+    using Floats = NeonFloats;
     static constexpr int width = 2;
     static NeonDoubles load (const double* p) noexcept;
-    static NeonDoubles loadFloats (const float* p) noexcept;
     float64x2_t v;
     NeonDoubles() = default;
     NeonDoubles (float64x2_t a) noexcept : v (a) {}
@@ -29,8 +31,6 @@ struct NeonBits
 
 inline NeonDoubles NeonDoubles::load (const double* p) noexcept { return vld1q_f64 (p); }
 inline void store (double* p, NeonDoubles a) noexcept { vst1q_f64 (p, a.v); }
-inline NeonDoubles NeonDoubles::loadFloats (const float* p) noexcept { return vcvt_f64_f32 (vld1_f32 (p)); }
-inline void storeFloats (float* p, NeonDoubles a) noexcept { vst1_f32 (p, vcvt_f32_f64 (a.v)); }
 
 inline NeonDoubles operator+ (NeonDoubles a, NeonDoubles b) noexcept { return vaddq_f64 (a.v, b.v); }
 inline NeonDoubles operator- (NeonDoubles a, NeonDoubles b) noexcept { return vsubq_f64 (a.v, b.v); }
@@ -64,5 +64,27 @@ template <int n>
 inline NeonBits shiftLeft (NeonBits a) noexcept { return { vshlq_n_u64 (a.v, n) }; }
 template <int n>
 inline NeonBits shiftRight (NeonBits a) noexcept { return { vshrq_n_u64 (a.v, n) }; }
+
+// 4 floats; the doubles hold half as many, so a conversion goes through two of them.
+struct NeonFloats
+{
+    static constexpr int width = 4;
+    static constexpr int halves = 2;
+    float32x4_t v;
+    NeonFloats() = default;
+    NeonFloats (float32x4_t a) noexcept : v (a) {}
+    NeonFloats (float c) noexcept : v (vdupq_n_f32 (c)) {}
+    static NeonFloats load (const float* p) noexcept { return vld1q_f32 (p); }
+};
+
+inline void store (float* p, NeonFloats a) noexcept { vst1q_f32 (p, a.v); }
+inline NeonFloats operator+ (NeonFloats a, NeonFloats b) noexcept { return vaddq_f32 (a.v, b.v); }
+inline NeonFloats operator- (NeonFloats a, NeonFloats b) noexcept { return vsubq_f32 (a.v, b.v); }
+inline NeonFloats operator* (NeonFloats a, NeonFloats b) noexcept { return vmulq_f32 (a.v, b.v); }
+inline NeonFloats operator/ (NeonFloats a, NeonFloats b) noexcept { return vdivq_f32 (a.v, b.v); }
+inline NeonFloats operator- (NeonFloats a) noexcept { return vnegq_f32 (a.v); }
+inline NeonDoubles lowHalf (NeonFloats a) noexcept { return vcvt_f64_f32 (vget_low_f32 (a.v)); }
+inline NeonDoubles highHalf (NeonFloats a) noexcept { return vcvt_high_f64_f32 (a.v); }
+inline NeonFloats joined (NeonDoubles low, NeonDoubles high) noexcept { return vcvt_high_f32_f64 (vcvt_f32_f64 (low.v), high.v); } // rounds to nearest
 
 } // namespace kyvmaths::lanes

@@ -11,11 +11,13 @@
 namespace kyvmaths::lanes
 {
 
+struct ScalarFloats;
+
 struct ScalarDoubles
 {
+    using Floats = ScalarFloats;
     static constexpr int width = 1;
     static ScalarDoubles load (const double* p) noexcept;
-    static ScalarDoubles loadFloats (const float* p) noexcept;
     double v;
     ScalarDoubles() = default;
     constexpr ScalarDoubles (double c) noexcept : v (c) {}
@@ -31,8 +33,6 @@ struct ScalarBits
 
 inline ScalarDoubles ScalarDoubles::load (const double* p) noexcept { return { *p }; }
 inline void store (double* p, ScalarDoubles a) noexcept { *p = a.v; }
-inline ScalarDoubles ScalarDoubles::loadFloats (const float* p) noexcept { return { static_cast<double> (*p) }; }
-inline void storeFloats (float* p, ScalarDoubles a) noexcept { *p = static_cast<float> (a.v); }
 
 inline ScalarDoubles operator+ (ScalarDoubles a, ScalarDoubles b) noexcept { return { a.v + b.v }; }
 inline ScalarDoubles operator- (ScalarDoubles a, ScalarDoubles b) noexcept { return { a.v - b.v }; }
@@ -73,5 +73,25 @@ template <int n>
 inline ScalarBits shiftLeft (ScalarBits a) noexcept { return { a.v << n }; }
 template <int n>
 inline ScalarBits shiftRight (ScalarBits a) noexcept { return { a.v >> n }; }
+
+// Floats, one at a time: as wide as the doubles, so a float goes through one double lane.
+struct ScalarFloats
+{
+    static constexpr int width = 1;
+    static constexpr int halves = 1;
+    float v;
+    ScalarFloats() = default;
+    constexpr ScalarFloats (float c) noexcept : v (c) {}
+    static ScalarFloats load (const float* p) noexcept { return { *p }; }
+};
+
+inline void store (float* p, ScalarFloats a) noexcept { *p = a.v; }
+inline ScalarFloats operator+ (ScalarFloats a, ScalarFloats b) noexcept { return { a.v + b.v }; }
+inline ScalarFloats operator- (ScalarFloats a, ScalarFloats b) noexcept { return { a.v - b.v }; }
+inline ScalarFloats operator* (ScalarFloats a, ScalarFloats b) noexcept { return { a.v * b.v }; }
+inline ScalarFloats operator/ (ScalarFloats a, ScalarFloats b) noexcept { return { a.v / b.v }; }
+inline ScalarFloats operator- (ScalarFloats a) noexcept { return { -a.v }; }
+inline ScalarDoubles lowHalf (ScalarFloats a) noexcept { return { static_cast<double> (a.v) }; }
+inline ScalarFloats narrowed (ScalarDoubles a) noexcept { return { static_cast<float> (a.v) }; } // rounds to nearest
 
 } // namespace kyvmaths::lanes

@@ -8,11 +8,13 @@
 namespace kyvmaths::lanes
 {
 
+struct Sse2Floats;
+
 struct Sse2Doubles
 {
+    using Floats = Sse2Floats;
     static constexpr int width = 2;
     static Sse2Doubles load (const double* p) noexcept;
-    static Sse2Doubles loadFloats (const float* p) noexcept;
     __m128d v;
     Sse2Doubles() = default;
     Sse2Doubles (__m128d a) noexcept : v (a) {}
@@ -29,8 +31,6 @@ struct Sse2Bits
 
 inline Sse2Doubles Sse2Doubles::load (const double* p) noexcept { return _mm_loadu_pd (p); }
 inline void store (double* p, Sse2Doubles a) noexcept { _mm_storeu_pd (p, a.v); }
-inline Sse2Doubles Sse2Doubles::loadFloats (const float* p) noexcept { return _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)))); }
-inline void storeFloats (float* p, Sse2Doubles a) noexcept { _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (_mm_cvtpd_ps (a.v))); }
 
 inline Sse2Doubles operator+ (Sse2Doubles a, Sse2Doubles b) noexcept { return _mm_add_pd (a.v, b.v); }
 inline Sse2Doubles operator- (Sse2Doubles a, Sse2Doubles b) noexcept { return _mm_sub_pd (a.v, b.v); }
@@ -64,5 +64,27 @@ template <int n>
 inline Sse2Bits shiftLeft (Sse2Bits a) noexcept { return { _mm_slli_epi64 (a.v, n) }; }
 template <int n>
 inline Sse2Bits shiftRight (Sse2Bits a) noexcept { return { _mm_srli_epi64 (a.v, n) }; }
+
+// 4 floats; the doubles hold half as many, so a conversion goes through two of them.
+struct Sse2Floats
+{
+    static constexpr int width = 4;
+    static constexpr int halves = 2;
+    __m128 v;
+    Sse2Floats() = default;
+    Sse2Floats (__m128 a) noexcept : v (a) {}
+    Sse2Floats (float c) noexcept : v (_mm_set1_ps (c)) {}
+    static Sse2Floats load (const float* p) noexcept { return _mm_loadu_ps (p); }
+};
+
+inline void store (float* p, Sse2Floats a) noexcept { _mm_storeu_ps (p, a.v); }
+inline Sse2Floats operator+ (Sse2Floats a, Sse2Floats b) noexcept { return _mm_add_ps (a.v, b.v); }
+inline Sse2Floats operator- (Sse2Floats a, Sse2Floats b) noexcept { return _mm_sub_ps (a.v, b.v); }
+inline Sse2Floats operator* (Sse2Floats a, Sse2Floats b) noexcept { return _mm_mul_ps (a.v, b.v); }
+inline Sse2Floats operator/ (Sse2Floats a, Sse2Floats b) noexcept { return _mm_div_ps (a.v, b.v); }
+inline Sse2Floats operator- (Sse2Floats a) noexcept { return _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)); }
+inline Sse2Doubles lowHalf (Sse2Floats a) noexcept { return _mm_cvtps_pd (a.v); }
+inline Sse2Doubles highHalf (Sse2Floats a) noexcept { return _mm_cvtps_pd (_mm_movehl_ps (a.v, a.v)); }
+inline Sse2Floats joined (Sse2Doubles low, Sse2Doubles high) noexcept { return _mm_movelh_ps (_mm_cvtpd_ps (low.v), _mm_cvtpd_ps (high.v)); } // rounds to nearest
 
 } // namespace kyvmaths::lanes

@@ -12,7 +12,7 @@ namespace kyvmaths
 
 #define KYV_MATHS_INLINE(name)                                                                                    \
     inline double name (double x) noexcept { return kernels::name (lanes::ScalarDoubles (x)).v; }                 \
-    inline float name (float x) noexcept { return static_cast<float> (kernels::forFloat::name (lanes::ScalarDoubles (static_cast<double> (x))).v); }
+    inline float name (float x) noexcept { return kernels::floats::name (lanes::ScalarFloats (x)).v; }
 KYV_MATHS_INLINE (sin)
 KYV_MATHS_INLINE (cos)
 KYV_MATHS_INLINE (tan)
@@ -29,7 +29,7 @@ KYV_MATHS_INLINE (atan)
 inline double pow (double x, double y) noexcept { return kernels::pow (lanes::ScalarDoubles (x), lanes::ScalarDoubles (y)).v; }
 inline float pow (float x, float y) noexcept
 {
-    return static_cast<float> (kernels::forFloat::pow (lanes::ScalarDoubles (static_cast<double> (x)), lanes::ScalarDoubles (static_cast<double> (y))).v);
+    return kernels::floats::pow (lanes::ScalarFloats (x), lanes::ScalarFloats (y)).v;
 }
 
 } // namespace kyvmaths

@@ -698,4 +698,54 @@ namespace forFloat
     }
 } // namespace forFloat
 
+//==============================================================================
+// The float functions on a float lane type: each half (or, one at a time, the one value) widened
+// to the double lanes, through the float kernel, and rounded back once.
+
+template <typename F, typename K>
+inline F throughDoubles (F x, K&& kernel) noexcept
+{
+    if constexpr (F::halves == 1)
+        return narrowed (kernel (lowHalf (x)));
+    else
+        return joined (kernel (lowHalf (x)), kernel (highHalf (x)));
+}
+
+template <typename F, typename K>
+inline F throughDoubles (F x, F y, K&& kernel) noexcept
+{
+    if constexpr (F::halves == 1)
+        return narrowed (kernel (lowHalf (x), lowHalf (y)));
+    else
+        return joined (kernel (lowHalf (x), lowHalf (y)), kernel (highHalf (x), highHalf (y)));
+}
+
+namespace floats
+{
+#define KYV_MATHS_ON_FLOATS(name)                                                       \
+    template <typename F>                                                               \
+    inline F name (F x) noexcept                                                        \
+    {                                                                                   \
+        return throughDoubles (x, [] (auto d) { return forFloat::name (d); });          \
+    }
+    KYV_MATHS_ON_FLOATS (sin)
+    KYV_MATHS_ON_FLOATS (cos)
+    KYV_MATHS_ON_FLOATS (tan)
+    KYV_MATHS_ON_FLOATS (exp)
+    KYV_MATHS_ON_FLOATS (exp2)
+    KYV_MATHS_ON_FLOATS (expm1)
+    KYV_MATHS_ON_FLOATS (log)
+    KYV_MATHS_ON_FLOATS (log2)
+    KYV_MATHS_ON_FLOATS (tanh)
+    KYV_MATHS_ON_FLOATS (asin)
+    KYV_MATHS_ON_FLOATS (atan)
+#undef KYV_MATHS_ON_FLOATS
+
+    template <typename F>
+    inline F pow (F x, F y) noexcept
+    {
+        return throughDoubles (x, y, [] (auto a, auto b) { return forFloat::pow (a, b); });
+    }
+} // namespace floats
+
 } // namespace kyvmaths::kernels
