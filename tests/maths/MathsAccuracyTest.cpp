@@ -97,6 +97,10 @@ TEST (MathsAccuracy, TrigonometryNearMultiplesOfHalfPiKeepsItsRelativeAccuracy)
         const double x = static_cast<double> (k * 1.5707963267948966192313216916397514L);
         in.insert (in.end(), { x, std::nextafter (x, 0.0), std::nextafter (x, 1.0e9) });
     }
+    // Beyond the short reduction: the double nearest a multiple of pi/2 known to come closest of
+    // all doubles (6381956970095103 2^797), its neighbours, and the largest doubles.
+    for (double x : { 0x1.6ac5b262ca1ffp+849, DBL_MAX, 0x1p1000, 0x1.921fb54442d18p+30 })
+        in.insert (in.end(), { x, std::nextafter (x, 0.0), -x });
     for (const auto* name : { "sin", "cos", "tan" })
     {
         const auto& c = *std::find_if (unaryCases().begin(), unaryCases().end(), [name] (const UnaryCase& u) { return std::strcmp (u.name, name) == 0; });

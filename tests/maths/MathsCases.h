@@ -34,9 +34,9 @@ inline const std::vector<UnaryCase>& unaryCases()
     using D = void (*) (const double*, double*, int) noexcept;
     using F = void (*) (const float*, float*, int) noexcept;
     static const std::vector<UnaryCase> cases {
-        { "sin", static_cast<D> (kyvmaths::sin), static_cast<F> (kyvmaths::sin), [] (long double x) { return sinl (x); }, [] (double x) { return std::sin (x); }, { { -7.0, 7.0 }, { -1.0e4, 1.0e4 }, { -524287.0, 524287.0 } } },
-        { "cos", static_cast<D> (kyvmaths::cos), static_cast<F> (kyvmaths::cos), [] (long double x) { return cosl (x); }, [] (double x) { return std::cos (x); }, { { -7.0, 7.0 }, { -1.0e4, 1.0e4 }, { -524287.0, 524287.0 } } },
-        { "tan", static_cast<D> (kyvmaths::tan), static_cast<F> (kyvmaths::tan), [] (long double x) { return tanl (x); }, [] (double x) { return std::tan (x); }, { { 0.0, 1.5707963267948966 }, { -1.0e4, 1.0e4 } } },
+        { "sin", static_cast<D> (kyvmaths::sin), static_cast<F> (kyvmaths::sin), [] (long double x) { return sinl (x); }, [] (double x) { return std::sin (x); }, { { -7.0, 7.0 }, { -1.0e4, 1.0e4 }, { -524287.0, 524287.0 }, { -1.0e300, 1.0e300 } } },
+        { "cos", static_cast<D> (kyvmaths::cos), static_cast<F> (kyvmaths::cos), [] (long double x) { return cosl (x); }, [] (double x) { return std::cos (x); }, { { -7.0, 7.0 }, { -1.0e4, 1.0e4 }, { -524287.0, 524287.0 }, { -1.0e300, 1.0e300 } } },
+        { "tan", static_cast<D> (kyvmaths::tan), static_cast<F> (kyvmaths::tan), [] (long double x) { return tanl (x); }, [] (double x) { return std::tan (x); }, { { 0.0, 1.5707963267948966 }, { -1.0e4, 1.0e4 }, { -1.0e300, 1.0e300 } } },
         { "exp", static_cast<D> (kyvmaths::exp), static_cast<F> (kyvmaths::exp), [] (long double x) { return expl (x); }, [] (double x) { return std::exp (x); }, { { -1.0, 1.0 }, { -745.0, 709.7 } } },
         { "exp2", static_cast<D> (kyvmaths::exp2), static_cast<F> (kyvmaths::exp2), [] (long double x) { return exp2l (x); }, [] (double x) { return std::exp2 (x); }, { { -2.0, 2.0 }, { -1074.0, 1023.9 } } },
         { "expm1", static_cast<D> (kyvmaths::expm1), static_cast<F> (kyvmaths::expm1), [] (long double x) { return expm1l (x); }, [] (double x) { return std::expm1 (x); }, { { -1.0, 1.0 }, { -50.0, 50.0 }, { -1.0e-6, 1.0e-6 } } },

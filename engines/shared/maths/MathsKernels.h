@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace kyvmaths::kernels
 {
@@ -148,7 +149,7 @@ inline L divide (Pair<L> n, Pair<L> d) noexcept
 //==============================================================================
 // Sine, cosine and tangent: x - k pi/2 as a pair, then the series on |r| <= pi/4.
 
-inline constexpr double trigFastLimit = 0x1p19; // beyond, the reduction below is no longer exact enough
+inline constexpr double trigFastLimit = 0x1p19; // beyond, the short reduction is no longer exact enough
 
 template <typename L>
 struct Quadrant
@@ -180,6 +181,105 @@ inline L clamp (L x, double lo, double hi) noexcept
     return select (x > L (hi), L (hi), select (x < L (lo), L (lo), x));
 }
 
+// x - k pi/2 for a finite |x| >= 2^19, exact enough for any double: |x| = m 2^E times a window of
+// the bits of 2/pi in 32-bit integer arithmetic, keeping the two bits above the binary point
+// (k mod 4) and the 128 below it (the fraction, rounded to the nearest k). Per value, for the
+// lanes that need it; plain integer and IEEE double steps, so the same on every backend.
+template <typename L>
+inline void reduceHugeQuarterTurns (double x, double& rHi, double& rLo, double& quadrant) noexcept
+{
+    const auto b = std::bit_cast<std::uint64_t> (x);
+    const std::uint64_t m = (b & 0x000fffffffffffffull) | (1ull << 52); // normal: |x| >= 2^19
+    const int e = static_cast<int> ((b >> 52) & 0x7ff) - 1075;
+    const int first = e >= 2 ? (e - 2) / 32 : 0; // earlier words only add multiples of 4
+    std::uint32_t p[10] = {};                    // m times words first .. first + 6, low limb first
+    const std::uint64_t m0 = m & 0xffffffffu, m1 = m >> 32;
+    for (int j = 0; j < 7; ++j)
+    {
+        const std::uint64_t w = c::twoOverPiWords[first + 6 - j];
+        std::uint64_t t = m0 * w + p[j];
+        p[j] = static_cast<std::uint32_t> (t);
+        t = m1 * w + p[j + 1] + (t >> 32);
+        p[j + 1] = static_cast<std::uint32_t> (t);
+        std::uint64_t carry = t >> 32;
+        for (int i = j + 2; carry != 0 && i < 10; ++i)
+        {
+            t = p[i] + carry;
+            p[i] = static_cast<std::uint32_t> (t);
+            carry = t >> 32;
+        }
+    }
+    const int point = 32 * (first + 7) - e; // bits below this one are the fraction
+    const auto bitsAt = [&p] (int position) {
+        const int word = position / 32, offset = position % 32;
+        const std::uint64_t pair = p[word] | (word + 1 < 10 ? static_cast<std::uint64_t> (p[word + 1]) << 32 : 0);
+        return static_cast<std::uint32_t> (pair >> offset);
+    };
+    std::uint32_t f[4];
+    for (int i = 0; i < 4; ++i)
+        f[i] = bitsAt (point - 128 + 32 * i);
+    unsigned q = bitsAt (point) & 3u;
+    const bool roundsUp = (f[3] >> 31) != 0;
+    if (roundsUp) // the nearest k is one more; the fraction becomes 2^128 - f, negative
+    {
+        q = (q + 1) & 3u;
+        std::uint64_t carry = 1;
+        for (auto& word : f)
+        {
+            const std::uint64_t t = static_cast<std::uint64_t> (static_cast<std::uint32_t> (~word)) + carry;
+            word = static_cast<std::uint32_t> (t);
+            carry = t >> 32;
+        }
+    }
+    // The fraction as a pair: each word is exact as a double, summed from the smallest.
+    double hi = f[0] * 0x1p-128, lo = 0.0;
+    for (int i = 1; i < 4; ++i)
+    {
+        const double term = f[i] * std::ldexp (1.0, 32 * i - 128);
+        const double sum = term + hi;
+        lo += hi - (sum - term); // |term| >= |hi|
+        hi = sum;
+    }
+    const double sign = (roundsUp != (x < 0.0)) ? -1.0 : 1.0;
+    if (x < 0.0)
+        q = (4u - q) & 3u;
+    // r = fraction * pi/2, the product's error kept exactly (Veltkamp split, no fused steps).
+    const auto splitOf = [] (double a) {
+        const double t = a * 134217729.0;
+        const double h = t - (t - a);
+        return std::pair<double, double> { h, a - h };
+    };
+    const double product = hi * c::halfPiDDHi;
+    const auto [ah, al] = splitOf (hi);
+    const auto [bh, bl] = splitOf (c::halfPiDDHi);
+    const double error = ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+    const double low = error + hi * c::halfPiDDLo + lo * c::halfPiDDHi;
+    const double sum = product + low;
+    rHi = sign * sum;
+    rLo = sign * (low - (sum - product));
+    quadrant = static_cast<double> (q);
+}
+
+// The huge lanes of x (finite, |x| >= 2^19) reduced by the function above into r and q.
+template <typename L>
+inline void reduceHugeLanes (L x, Pair<L>& r, L& q) noexcept
+{
+    const L a = absolute (x);
+    const unsigned huge = maskBits ((a >= L (trigFastLimit)) & (a < L (INFINITY)));
+    if (huge == 0)
+        return;
+    double in[L::width], hi[L::width], lo[L::width], quadrant[L::width];
+    store (in, x);
+    store (hi, r.hi);
+    store (lo, r.lo);
+    store (quadrant, q);
+    for (int i = 0; i < L::width; ++i)
+        if ((huge >> i) & 1u)
+            reduceHugeQuarterTurns<L> (in[i], hi[i], lo[i], quadrant[i]);
+    r = { L::load (hi), L::load (lo) };
+    q = L::load (quadrant);
+}
+
 template <typename L>
 inline Quadrant<L> reduceQuarterTurns (L x) noexcept
 {
@@ -187,7 +287,9 @@ inline Quadrant<L> reduceQuarterTurns (L x) noexcept
     const L t = x - k * L (c::halfPiHi); // exact: k * hi has at most 53 bits and t is within a factor 2 of x
     const auto r = twoSum (t, -(k * L (c::halfPiMid))); // k * lo exact too
     const auto reduced = fastTwoSum (r.hi, r.lo - k * L (c::halfPiTail));
-    return { reduced, quadrantOf (k) };
+    Quadrant<L> result { reduced, quadrantOf (k) };
+    reduceHugeLanes (x, result.r, result.q);
+    return result;
 }
 
 // sin r as r + small, with the pair's low part and the series' tail in small.
@@ -205,26 +307,13 @@ inline Pair<L> cosOfReduced (Pair<L> r, L z) noexcept
     return { w.hi, w.lo + (z * z * hornerSplit (z, c::cosTail) - r.hi * r.lo) };
 }
 
-// NaN for infinities and NaN, x itself for zeros (sin and tan keep the sign), and the standard
-// library's value for finite |x| beyond the fast reduction: no caller comes near 2^19 radians,
-// and this keeps such input defined.
-template <typename L, typename F>
-inline L trigSpecials (L result, L x, bool keepsZero, F&& reference) noexcept
+// NaN for infinities and NaN; x itself for zeros where the function keeps the sign (sin, tan).
+template <typename L>
+inline L trigSpecials (L result, L x, bool keepsZero) noexcept
 {
     if (keepsZero)
         result = select (x == L (0.0), x, result);
-    const L a = absolute (x);
-    result = select ((a == L (INFINITY)) | isNan (x), L (NAN), result);
-    const unsigned m = maskBits ((a >= L (trigFastLimit)) & (a < L (INFINITY)));
-    if (m == 0)
-        return result;
-    double in[L::width], out[L::width];
-    store (in, x);
-    store (out, result);
-    for (int i = 0; i < L::width; ++i)
-        if ((m >> i) & 1u)
-            out[i] = reference (in[i]);
-    return L::load (out);
+    return select ((absolute (x) == L (INFINITY)) | isNan (x), L (NAN), result);
 }
 
 template <typename L>
@@ -235,7 +324,7 @@ inline L sinOrCos (L x, bool cosine) noexcept
     const auto s = sinOfReduced (quadrant.r, z);
     const auto co = cosOfReduced (quadrant.r, z);
     const L result = byQuadrant (quadrant.q, s.hi + s.lo, co.hi + co.lo, cosine);
-    return trigSpecials (result, x, ! cosine, [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
+    return trigSpecials (result, x, ! cosine);
 }
 
 template <typename L>
@@ -263,7 +352,7 @@ inline L tan (L x) noexcept
     const Pair<L> d { select (odd, s.hi, co.hi), select (odd, s.lo, co.lo) };
     const auto normalisedN = fastTwoSum (n.hi, n.lo), normalisedD = fastTwoSum (d.hi, d.lo);
     const L q = divide (normalisedN, normalisedD);
-    return trigSpecials (select (odd, -q, q), x, true, [] (double v) { return std::tan (v); });
+    return trigSpecials (select (odd, -q, q), x, true);
 }
 
 //==============================================================================
@@ -529,16 +618,26 @@ inline L atan (L x) noexcept
 
 namespace forFloat
 {
+    // x - k pi/2 (one double is plenty for a float result) and k mod 4.
+    template <typename L>
+    inline std::pair<L, L> reduce (L x) noexcept
+    {
+        const L k = roundToInteger (x * L (c::twoOverPi));
+        Pair<L> r { ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail), L (0.0) };
+        L q = quadrantOf (k);
+        reduceHugeLanes (x, r, q);
+        return { r.hi + r.lo, q };
+    }
+
     template <typename L>
     inline L sinOrCos (L x, bool cosine) noexcept
     {
-        const L k = roundToInteger (x * L (c::twoOverPi));
-        const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
+        const auto [r, q] = reduce (x);
         const L z = r * r;
         const L sv = r + r * z * hornerSplit (z, c::sinTailF);
         const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
-        const L result = byQuadrant (quadrantOf (k), sv, cv, cosine);
-        return trigSpecials (result, x, ! cosine, [cosine] (double v) { return cosine ? std::cos (v) : std::sin (v); });
+        const L result = byQuadrant (q, sv, cv, cosine);
+        return trigSpecials (result, x, ! cosine);
     }
 
     template <typename L>
@@ -556,14 +655,12 @@ namespace forFloat
     template <typename L>
     inline L tan (L x) noexcept
     {
-        const L k = roundToInteger (x * L (c::twoOverPi));
-        const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
-        const L q = quadrantOf (k);
+        const auto [r, q] = reduce (x);
         const L z = r * r;
         const L sv = r + r * z * hornerSplit (z, c::sinTailF);
         const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
         const auto odd = (q == L (1.0)) | (q == L (3.0));
-        return trigSpecials (select (odd, -cv, sv) / select (odd, sv, cv), x, true, [] (double v) { return std::tan (v); });
+        return trigSpecials (select (odd, -cv, sv) / select (odd, sv, cv), x, true);
     }
 
     // 2^k (1 + p) with p = e^r - 1, r = x - k ln2; x within [-300, 300].
