@@ -19,6 +19,17 @@
 #include <cstdint>
 #include <utility>
 
+// KYV_MATHS_COLD keeps a rarely taken path out of its caller; KYV_MATHS_HOT puts a step into its
+// caller even where the compiler's size estimate would not (a call would pass the lanes through
+// memory).
+#if defined(_MSC_VER)
+#define KYV_MATHS_COLD __declspec (noinline)
+#define KYV_MATHS_HOT __forceinline
+#else
+#define KYV_MATHS_COLD __attribute__ ((noinline, cold))
+#define KYV_MATHS_HOT __attribute__ ((always_inline)) inline
+#endif
+
 namespace kyvmaths::kernels
 {
 
@@ -260,36 +271,40 @@ inline void reduceHugeQuarterTurns (double x, double& rHi, double& rLo, double& 
     quadrant = static_cast<double> (q);
 }
 
-// The huge lanes of x (finite, |x| >= 2^19) reduced by the function above into r and q.
 template <typename L>
-inline void reduceHugeLanes (L x, Pair<L>& r, L& q) noexcept
+inline auto hugeMask (L x) noexcept
 {
     const L a = absolute (x);
-    const unsigned huge = maskBits ((a >= L (trigFastLimit)) & (a < L (INFINITY)));
-    if (huge == 0)
-        return;
+    return (a >= L (trigFastLimit)) & (a < L (INFINITY));
+}
+
+// result with its huge lanes (finite |x| >= 2^19) computed again: reduced by the function above
+// and finished by finish (the kernel's own steps from a Quadrant on). Out of the fast path's way,
+// called only when some lane needs it, after the fast path's values are no longer live.
+template <typename L, typename Finish>
+KYV_MATHS_COLD L withHugeLanes (L x, L result, Finish finish) noexcept
+{
+    const unsigned huge = maskBits (hugeMask (x));
     double in[L::width], hi[L::width], lo[L::width], quadrant[L::width];
     store (in, x);
-    store (hi, r.hi);
-    store (lo, r.lo);
-    store (quadrant, q);
     for (int i = 0; i < L::width; ++i)
+    {
+        hi[i] = lo[i] = quadrant[i] = 0.0;
         if ((huge >> i) & 1u)
             reduceHugeQuarterTurns<L> (in[i], hi[i], lo[i], quadrant[i]);
-    r = { L::load (hi), L::load (lo) };
-    q = L::load (quadrant);
+    }
+    const L exact = finish (Quadrant<L> { { L::load (hi), L::load (lo) }, L::load (quadrant) });
+    return select (hugeMask (x), exact, result);
 }
 
 template <typename L>
-inline Quadrant<L> reduceQuarterTurns (L x) noexcept
+KYV_MATHS_HOT Quadrant<L> reduceQuarterTurns (L x) noexcept
 {
     const L k = roundToInteger (x * L (c::twoOverPi));
     const L t = x - k * L (c::halfPiHi); // exact: k * hi has at most 53 bits and t is within a factor 2 of x
     const auto r = twoSum (t, -(k * L (c::halfPiMid))); // k * lo exact too
     const auto reduced = fastTwoSum (r.hi, r.lo - k * L (c::halfPiTail));
-    Quadrant<L> result { reduced, quadrantOf (k) };
-    reduceHugeLanes (x, result.r, result.q);
-    return result;
+    return { reduced, quadrantOf (k) };
 }
 
 // sin r as r + small, with the pair's low part and the series' tail in small.
@@ -319,11 +334,15 @@ inline L trigSpecials (L result, L x, bool keepsZero) noexcept
 template <typename L>
 inline L sinOrCos (L x, bool cosine) noexcept
 {
-    const auto quadrant = reduceQuarterTurns (x);
-    const L z = quadrant.r.hi * quadrant.r.hi;
-    const auto s = sinOfReduced (quadrant.r, z);
-    const auto co = cosOfReduced (quadrant.r, z);
-    const L result = byQuadrant (quadrant.q, s.hi + s.lo, co.hi + co.lo, cosine);
+    const auto finish = [cosine] (const Quadrant<L>& quadrant) {
+        const L z = quadrant.r.hi * quadrant.r.hi;
+        const auto s = sinOfReduced (quadrant.r, z);
+        const auto co = cosOfReduced (quadrant.r, z);
+        return byQuadrant (quadrant.q, s.hi + s.lo, co.hi + co.lo, cosine);
+    };
+    L result = finish (reduceQuarterTurns (x));
+    if (maskBits (hugeMask (x)) != 0)
+        result = withHugeLanes (x, result, finish);
     return trigSpecials (result, x, ! cosine);
 }
 
@@ -342,17 +361,22 @@ inline L cos (L x) noexcept
 template <typename L>
 inline L tan (L x) noexcept
 {
-    const auto quadrant = reduceQuarterTurns (x);
-    const L z = quadrant.r.hi * quadrant.r.hi;
-    const auto s = sinOfReduced (quadrant.r, z);
-    const auto co = cosOfReduced (quadrant.r, z);
-    const auto odd = (quadrant.q == L (1.0)) | (quadrant.q == L (3.0));
-    // tan = sin / cos in even quadrants, -cos / sin in odd ones.
-    const Pair<L> n { select (odd, co.hi, s.hi), select (odd, co.lo, s.lo) };
-    const Pair<L> d { select (odd, s.hi, co.hi), select (odd, s.lo, co.lo) };
-    const auto normalisedN = fastTwoSum (n.hi, n.lo), normalisedD = fastTwoSum (d.hi, d.lo);
-    const L q = divide (normalisedN, normalisedD);
-    return trigSpecials (select (odd, -q, q), x, true);
+    const auto finish = [] (const Quadrant<L>& quadrant) {
+        const L z = quadrant.r.hi * quadrant.r.hi;
+        const auto s = sinOfReduced (quadrant.r, z);
+        const auto co = cosOfReduced (quadrant.r, z);
+        const auto odd = (quadrant.q == L (1.0)) | (quadrant.q == L (3.0));
+        // tan = sin / cos in even quadrants, -cos / sin in odd ones.
+        const Pair<L> n { select (odd, co.hi, s.hi), select (odd, co.lo, s.lo) };
+        const Pair<L> d { select (odd, s.hi, co.hi), select (odd, s.lo, co.lo) };
+        const auto normalisedN = fastTwoSum (n.hi, n.lo), normalisedD = fastTwoSum (d.hi, d.lo);
+        const L q = divide (normalisedN, normalisedD);
+        return select (odd, -q, q);
+    };
+    L result = finish (reduceQuarterTurns (x));
+    if (maskBits (hugeMask (x)) != 0)
+        result = withHugeLanes (x, result, finish);
+    return trigSpecials (result, x, true);
 }
 
 //==============================================================================
@@ -620,23 +644,26 @@ namespace forFloat
 {
     // x - k pi/2 (one double is plenty for a float result) and k mod 4.
     template <typename L>
-    inline std::pair<L, L> reduce (L x) noexcept
+    inline Quadrant<L> reduce (L x) noexcept
     {
         const L k = roundToInteger (x * L (c::twoOverPi));
-        Pair<L> r { ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail), L (0.0) };
-        L q = quadrantOf (k);
-        reduceHugeLanes (x, r, q);
-        return { r.hi + r.lo, q };
+        const L r = ((x - k * L (c::halfPiHi)) - k * L (c::halfPiMid)) - k * L (c::halfPiTail);
+        return { { r, L (0.0) }, quadrantOf (k) };
     }
 
     template <typename L>
     inline L sinOrCos (L x, bool cosine) noexcept
     {
-        const auto [r, q] = reduce (x);
-        const L z = r * r;
-        const L sv = r + r * z * hornerSplit (z, c::sinTailF);
-        const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
-        const L result = byQuadrant (q, sv, cv, cosine);
+        const auto finish = [cosine] (const Quadrant<L>& quadrant) {
+            const L r = quadrant.r.hi + quadrant.r.lo;
+            const L z = r * r;
+            const L sv = r + r * z * hornerSplit (z, c::sinTailF);
+            const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
+            return byQuadrant (quadrant.q, sv, cv, cosine);
+        };
+        L result = finish (reduce (x));
+        if (maskBits (hugeMask (x)) != 0)
+            result = withHugeLanes (x, result, finish);
         return trigSpecials (result, x, ! cosine);
     }
 
@@ -655,12 +682,18 @@ namespace forFloat
     template <typename L>
     inline L tan (L x) noexcept
     {
-        const auto [r, q] = reduce (x);
-        const L z = r * r;
-        const L sv = r + r * z * hornerSplit (z, c::sinTailF);
-        const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
-        const auto odd = (q == L (1.0)) | (q == L (3.0));
-        return trigSpecials (select (odd, -cv, sv) / select (odd, sv, cv), x, true);
+        const auto finish = [] (const Quadrant<L>& quadrant) {
+            const L r = quadrant.r.hi + quadrant.r.lo, q = quadrant.q;
+            const L z = r * r;
+            const L sv = r + r * z * hornerSplit (z, c::sinTailF);
+            const L cv = (L (1.0) - L (0.5) * z) + z * z * hornerSplit (z, c::cosTailF);
+            const auto odd = (q == L (1.0)) | (q == L (3.0));
+            return select (odd, -cv, sv) / select (odd, sv, cv);
+        };
+        L result = finish (reduce (x));
+        if (maskBits (hugeMask (x)) != 0)
+            result = withHugeLanes (x, result, finish);
+        return trigSpecials (result, x, true);
     }
 
     // 2^k (1 + p) with p = e^r - 1, r = x - k ln2; x within [-300, 300].
