@@ -12,6 +12,33 @@ jobs="${KYV_JOBS:-$(nproc)}"
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 mkdir -p "$deps/src" "$deps/build" "$prefix"
 
+# apt-get source needs source-package entries. Where the machine has none for a suite, they are
+# derived from its own package entries (same mirror, suites, components and keyring) and added
+# once, only when a source package is actually missing here. KYV_NO_APT_SOURCES=1 never touches
+# apt's configuration: the Windows build is then skipped (exit 3) when it lacks a source package.
+added_sources=/etc/apt/sources.list.d/kyv-source-packages.sources
+fetch_source () # package
+{
+    (cd "$deps/src" && timeout 600 apt-get source -qq "$1" >/dev/null 2>&1) && return 0
+    if [ "${KYV_NO_APT_SOURCES:-0}" = 1 ]; then
+        echo "build-windows: the source package $1 is needed and KYV_NO_APT_SOURCES=1 leaves apt's entries alone;" \
+             "add a deb-src entry for your Debian suite (or unset it) to build for Windows" >&2
+        exit 3
+    fi
+    [ -f "$added_sources" ] && return 1
+    local entries
+    entries="$("$root/scripts/apt-source-entries.sh")"
+    [ -n "$entries" ] || return 1
+    local sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    echo "build-windows: adding source-package entries, derived from this machine's package entries, to $added_sources:"
+    echo "$entries" | sed 's/^/    /'
+    { echo "# Added by the Kyv build for apt-get source (scripts/apt-source-entries.sh); safe to remove."; echo "$entries"; } \
+        | "${sudo_cmd[@]}" tee "$added_sources" >/dev/null
+    "${sudo_cmd[@]}" apt-get update -qq
+    (cd "$deps/src" && timeout 600 apt-get source -qq "$1" >/dev/null 2>&1)
+}
+
 # Source package, then the CMake options of its static, library-only build.
 libraries=(
     "libogg -DINSTALL_DOCS=OFF"
@@ -31,8 +58,8 @@ for entry in "${libraries[@]}"; do
 
     source_dir="$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$name-*" | head -n 1)"
     if [ -z "$source_dir" ]; then
-        (cd "$deps/src" && timeout 600 apt-get source -qq "$name" >/dev/null 2>&1) || {
-            echo "apt-get source $name failed: scripts/install-deps.sh adds the Debian source entries it needs" >&2
+        fetch_source "$name" || {
+            echo "apt-get source $name failed: no source-package entry serves it (see scripts/apt-source-entries.sh)" >&2
             exit 1
         }
         source_dir="$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$name-*" | head -n 1)"

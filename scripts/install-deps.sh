@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang libclang-rt-14-dev
     liblilv-dev lv2-dev dpkg-dev
+    # tests/state/make_damaged_states.py, which writes the damaged-state corpus.
+    python3
     # The Windows build: MinGW-w64 (posix threads), its zlib, wine to run the Windows tests and
     # GoogleTest's sources (the Windows test program compiles them).
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -21,21 +23,6 @@ packages=(
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-
-# The Windows build compiles the codec and image libraries from Debian's own source packages
-# (apt-get source): that needs source entries for the release suites the binaries come from.
-deb_src=/etc/apt/sources.list.d/kyv-deb-src.sources
-if [ ! -f "$deb_src" ]; then
-    echo "Adding Debian source entries: $deb_src"
-    "${sudo_cmd[@]}" tee "$deb_src" >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    "${sudo_cmd[@]}" apt-get update -qq
-fi
 
 missing=()
 for p in "${packages[@]}"; do
