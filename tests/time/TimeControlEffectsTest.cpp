@@ -25,21 +25,24 @@ enum class Probe
     tone,      // dB of the stimulus frequency over the last 0.2 s
     harmonic3, // dB of the 3rd harmonic over the fundamental, last 0.2 s
     arrival,   // ms from the impulse to the first sample above a thousandth of the peak
+    sign,      // the sign of the first sample above half the peak
     decay,     // s for the impulse response's energy to fall 60 dB
 };
 
-enum class Side { left = 1, right = 2, both = 3 };
+struct Range
+{
+    double low, high;
+};
 
 struct Move
 {
     int id, param;
     float from, to;
-    double frequency, amplitude; // a sine on both sides, or an impulse for arrival and decay
+    double frequency, amplitude; // a sine on both sides, or an impulse for arrival, sign and decay
     Probe probe;
-    double low, high;           // bounds on probe (to) - probe (from), both sides
+    Range left, right;           // bounds on probe (to) - probe (from) on each side
     std::vector<std::pair<int, float>> others = {};
     double seconds = 0.6;
-    Side sides = Side::both;
 };
 
 // The defaults with Mix (the last control) at 1.
@@ -63,6 +66,17 @@ double toneDb (const std::vector<float>& y, double frequency, size_t from)
     return 20.0 * std::log10 (2.0 * std::sqrt (c * c + s * s) / (double) n + 1e-30);
 }
 
+size_t firstAbove (const std::vector<float>& y, double fraction)
+{
+    float peak = 0.0f;
+    for (float v : y)
+        peak = std::max (peak, std::fabs (v));
+    for (size_t n = 0; n < y.size(); ++n)
+        if (std::fabs (y[n]) > fraction * peak)
+            return n;
+    return y.size();
+}
+
 double measure (const std::vector<float>& y, const Move& m)
 {
     const auto last = y.size() - (size_t) (0.2 * rate);
@@ -70,15 +84,8 @@ double measure (const std::vector<float>& y, const Move& m)
     {
         case Probe::tone: return toneDb (y, m.frequency, last);
         case Probe::harmonic3: return toneDb (y, 3.0 * m.frequency, last) - toneDb (y, m.frequency, last);
-        case Probe::arrival:
-        {
-            float peak = 0.0f;
-            for (float v : y) peak = std::max (peak, std::fabs (v));
-            for (size_t n = 0; n < y.size(); ++n)
-                if (std::fabs (y[n]) > 1e-3f * peak)
-                    return 1000.0 * (double) n / rate;
-            return INFINITY;
-        }
+        case Probe::arrival: return 1000.0 * (double) firstAbove (y, 1e-3) / rate;
+        case Probe::sign: return y[firstAbove (y, 0.5)] > 0.0f ? 1.0 : -1.0;
         case Probe::decay: return decayCurveSixtyDb (y, rate);
     }
     return 0.0;
@@ -91,42 +98,83 @@ Stereo renderMove (const Move& m, float value)
         v[(size_t) k] = x;
     v[(size_t) m.param] = value;
     const auto frames = (size_t) (m.seconds * rate);
-    if (m.probe == Probe::arrival || m.probe == Probe::decay)
+    if (m.probe == Probe::arrival || m.probe == Probe::decay || m.probe == Probe::sign)
         return timeImpulse (m.id, v, frames, rate);
     return timeRender (m.id, v, frames, [&] (size_t n, float& l, float& r)
                        { l = r = (float) (m.amplitude * std::sin (2.0 * M_PI * m.frequency * (double) n / rate)); }, rate);
 }
 
+constexpr Range around (double centre, double tolerance) { return { centre - tolerance, centre + tolerance }; }
+
+// The expected changes follow from each model's delays, gains and filters; arrivals are the
+// first sample above a thousandth of the peak (all-passes pass their input at once, scaled by
+// their gain, so a diffuser with gain 0 delays by its length and one with gain > 0 does not).
 const std::vector<Move> moves = {
-    // Reverbs: decay sets the decay time; damping brightens the tail; predelay moves the first sound.
-    { 31, 1, 1.0f, 3.0f, 0, 0, Probe::decay, 1.5, 2.5, {}, 5.0 },
-    { 31, 2, 0.0f, 100.0f, 0, 0, Probe::arrival, 99.0, 101.0, {}, 0.5 },
-    { 32, 0, 1.0f, 3.0f, 0, 0, Probe::decay, 1.5, 2.5, {}, 5.0 },
-    { 32, 2, 0.0f, 100.0f, 0, 0, Probe::arrival, 99.0, 101.0, {}, 0.5 },
-    { 33, 1, 1.0f, 3.0f, 0, 0, Probe::decay, 1.0, 3.0, {}, 5.0 },
-    { 34, 4, 0.0f, 100.0f, 0, 0, Probe::arrival, 99.0, 101.0, {}, 0.5 },
-    { 35, 1, 1.0f, 3.0f, 0, 0, Probe::decay, 1.5, 2.5, {}, 5.0 },
-    { 35, 5, 0.0f, 100.0f, 0, 0, Probe::arrival, 99.0, 101.0, {}, 0.5 },
-    { 40, 1, 1.0f, 3.0f, 0, 0, Probe::decay, 1.0, 3.0, { { 2, 0.0f } }, 5.0 },
+    // Reverbs: decay sets the decay time; predelay moves the first sound; size scales the line
+    // delays (left from line 0, right from line 1 of 23 + 9.71 k ms).
+    { 31, 1, 1.0f, 3.0f, 0, 0, Probe::decay, { 1.5, 2.5 }, { 1.5, 2.5 }, {}, 5.0 },
+    { 31, 2, 0.0f, 100.0f, 0, 0, Probe::arrival, around (100.0, 0.05), around (100.0, 0.05), {}, 0.5 },
+    { 31, 0, 1.0f, 2.0f, 0, 0, Probe::arrival, around (23.0, 0.05), around (32.71, 0.05), { { 2, 0.0f } }, 0.5 },
+    // Diffusion 0 delays the left by its 3.7 ms diffuser and the right by 6.1 ms.
+    { 31, 4, 0.8f, 0.0f, 0, 0, Probe::arrival, around (3.7, 0.05), around (6.1, 0.05), { { 2, 0.0f } }, 0.5 },
+    { 32, 0, 1.0f, 3.0f, 0, 0, Probe::decay, { 1.5, 2.5 }, { 1.5, 2.5 }, {}, 5.0 },
+    { 32, 2, 0.0f, 100.0f, 0, 0, Probe::arrival, around (100.0, 0.05), around (100.0, 0.05), {}, 0.5 },
+    { 33, 1, 1.0f, 3.0f, 0, 0, Probe::decay, { 1.0, 3.0 }, { 1.0, 3.0 }, {}, 5.0 },
+    // Tension 0.5 to 0 lengthens the first waveguide from 31 to 31 x 1.35 ms.
+    { 33, 0, 0.5f, 0.0f, 0, 0, Probe::arrival, around (10.85, 0.05), around (10.85, 0.05), {}, 0.3 },
+    { 34, 4, 0.0f, 100.0f, 0, 0, Probe::arrival, around (100.0, 0.05), around (100.0, 0.05), {}, 0.5 },
+    // The first image taps sit at 3.1 (left) and 4.8 ms (right) times Size.
+    { 34, 0, 1.0f, 2.0f, 0, 0, Probe::arrival, around (3.1, 0.05), around (4.8, 0.05), { { 4, 0.0f } }, 0.3 },
+    // Late only: the network's lines 0 (11 ms, left) and 1 (17.83 ms, right) come first.
+    { 34, 1, 0.5f, 1.0f, 0, 0, Probe::arrival, around (11.0 - 3.1, 0.05), around (17.83 - 4.8, 0.05), { { 4, 0.0f } }, 0.3 },
+    { 35, 1, 1.0f, 3.0f, 0, 0, Probe::decay, { 1.5, 2.5 }, { 1.5, 2.5 }, {}, 5.0 },
+    { 35, 5, 0.0f, 100.0f, 0, 0, Probe::arrival, around (100.0, 0.05), around (100.0, 0.05), {}, 0.5 },
+    // Combs 0 (41 ms, left) and 1 (48.91 ms, right) times Size; modulation off.
+    { 35, 0, 1.0f, 2.0f, 0, 0, Probe::arrival, around (41.0, 0.05), around (48.91, 0.05), { { 5, 0.0f }, { 2, 0.0f } }, 0.5 },
+    { 40, 1, 1.0f, 3.0f, 0, 0, Probe::decay, { 1.0, 3.0 }, { 1.0, 3.0 }, { { 2, 0.0f } }, 5.0 },
+    { 40, 4, 1.0f, 2.0f, 0, 0, Probe::arrival, around (23.0, 0.05), around (32.71, 0.05), {}, 0.5 },
     // Echoes: time moves the repeat; wow (scaled by age) wobbles it; age drives the loop harder.
-    { 36, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, 199.0, 201.0, { { 4, 0.0f } }, 0.5 },
-    { 36, 4, 0.0f, 1.0f, 3000.0, 0.1, Probe::tone, -80.0, -3.0, { { 2, 1.0f }, { 1, 0.0f } } },
-    { 36, 2, 0.0f, 1.0f, 200.0, 0.5, Probe::harmonic3, 10.0, 80.0, { { 4, 0.0f }, { 1, 0.0f }, { 3, 16000.0f } } },
-    { 37, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, 195.0, 205.0, {}, 0.5 },
-    { 38, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, 199.0, 201.0, { { 1, 600.0f } }, 0.5, Side::left },
-    { 38, 1, 100.0f, 300.0f, 0, 0, Probe::arrival, 199.0, 201.0, { { 0, 600.0f } }, 0.5, Side::right },
-    { 39, 0, 100.0f, 50.0f, 0, 0, Probe::arrival, -51.0, -49.0, {}, 0.5 },
-    // Flanger: with through zero off the sweep stays 11 ms further behind.
-    { 42, 3, 1.0f, 0.0f, 0, 0, Probe::arrival, 10.9, 11.1, { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
+    { 36, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, around (200.0, 0.05), around (200.0, 0.05), { { 4, 0.0f } }, 0.5 },
+    { 36, 4, 0.0f, 1.0f, 3000.0, 0.1, Probe::tone, { -80.0, -3.0 }, { -80.0, -3.0 }, { { 2, 1.0f }, { 1, 0.0f } } },
+    { 36, 2, 0.0f, 1.0f, 200.0, 0.5, Probe::harmonic3, { 10.0, 80.0 }, { 10.0, 80.0 }, { { 4, 0.0f }, { 1, 0.0f }, { 3, 16000.0f } } },
+    { 37, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, { 195.0, 205.0 }, { 195.0, 205.0 }, {}, 0.5 },
+    // Twinfall's times are per side: each moves its own side's repeat only (no crossfeed).
+    { 38, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, around (200.0, 0.05), around (0.0, 0.05), { { 1, 150.0f }, { 3, 0.0f } }, 0.5 },
+    { 38, 1, 100.0f, 300.0f, 0, 0, Probe::arrival, around (0.0, 0.05), around (200.0, 0.05), { { 0, 150.0f }, { 3, 0.0f } }, 0.5 },
+    { 39, 0, 100.0f, 50.0f, 0, 0, Probe::arrival, around (-50.0, 0.05), { -51.0, 200.0 }, {}, 0.5 },
+    // Ensemble: with no depth the voices read at Delay.
+    { 41, 4, 12.0f, 40.0f, 0, 0, Probe::arrival, around (28.0, 0.05), around (28.0, 0.05), { { 1, 0.0f } }, 0.2 },
+    // Flanger: with through zero off the sweep stays 11 ms further behind; Offset moves it; the
+    // wet polarity turns the wet signal over.
+    { 42, 3, 1.0f, 0.0f, 0, 0, Probe::arrival, around (11.0, 0.05), around (11.0, 0.05), { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
+    { 42, 0, 0.0f, 4.0f, 0, 0, Probe::arrival, around (4.0, 0.05), around (4.0, 0.05), { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
+    { 42, 5, 1.0f, -1.0f, 0, 0, Probe::sign, around (-2.0, 0.0), around (-2.0, 0.0), { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
     // Phaser: at 20 Hz, far below Centre, two all-passes turn the tone by only 4 x 20 / 3000 rad,
     // so feedback f gives about 1 / (1 - f): from -0.85 to +0.85, 20 log10 (1.85 / 0.15) = 21.8 dB
     // (21.7 with that turn).
-    { 43, 3, -0.85f, 0.85f, 20.0, 0.05, Probe::tone, 21.2, 22.2, { { 0, 2.0f }, { 2, 0.0f }, { 4, 3000.0f } } },
-    // Frequency shifter: ring blend brings the lower sideband (1000 - 100 Hz) in at full level.
-    { 48, 2, 0.0f, 1.0f, 900.0, 0.0, Probe::tone, 20.0, 200.0 },
-    // Width tool: output is a gain in dB.
-    { 46, 4, 0.0f, -12.0f, 300.0, 0.3, Probe::tone, -12.05, -11.95 },
-    { 48, 4, 0.0f, -12.0f, 1100.0, 0.0, Probe::tone, -12.05, -11.95 },
+    { 43, 3, -0.85f, 0.85f, 20.0, 0.05, Probe::tone, { 21.2, 22.2 }, { 21.2, 22.2 }, { { 0, 2.0f }, { 2, 0.0f }, { 4, 3000.0f } } },
+    // Rotor, mic distance 0 (no Doppler, no tremolo). The crossover is the one-pole
+    // y += k (x - y), k = 1 - exp (-2 pi fc / rate), whose high band is 1 - k / (1 - (1 - k) / z):
+    // horn balance 0 to 1 swaps the low band for the high one, -18.5 dB for 100 Hz at 800 Hz;
+    // on the horn alone, the crossover from 300 to 1800 Hz keeps 0.431 instead of 0.939 of 1 kHz,
+    // -6.8 dB; drive squares the wave up.
+    { 44, 2, 0.0f, 1.0f, 100.0, 0.1, Probe::tone, around (-18.52, 0.1), around (-18.52, 0.1), { { 3, 0.0f } } },
+    { 44, 4, 300.0f, 1800.0f, 1000.0, 0.1, Probe::tone, around (-6.77, 0.05), around (-6.77, 0.05), { { 3, 0.0f }, { 2, 1.0f } } },
+    { 44, 5, 1.0f, 4.0f, 100.0, 0.5, Probe::harmonic3, { 10.0, 80.0 }, { 10.0, 80.0 }, { { 3, 0.0f }, { 2, 0.0f }, { 4, 1800.0f } } },
+    // Tremolo at 10 Hz: the gain 1 - depth (lfo + 1) / 2 averages 1 - depth / 2, the carrier's level.
+    { 45, 2, 0.0f, 1.0f, 1000.0, 0.3, Probe::tone, around (-6.02, 0.05), around (-6.02, 0.05), { { 0, 10.0f } } },
+    // Doubler without detune: each voice reads at Delay + Window / 2.
+    { 47, 1, 18.0f, 50.0f, 0, 0, Probe::arrival, around (32.0, 0.05), around (32.0, 0.05), { { 0, 0.0f } }, 0.2 },
+    { 47, 3, 35.0f, 75.0f, 0, 0, Probe::arrival, around (20.0, 0.05), around (20.0, 0.05), { { 0, 0.0f } }, 0.2 },
+    // Frequency shifter on a 1 kHz sine: ring blend brings the lower sideband (900 Hz) in; the
+    // shift and the fine shift move the output line; the stereo offset moves the right one only.
+    { 48, 2, 0.0f, 1.0f, 900.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
+    { 48, 0, 100.0f, 300.0f, 1300.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
+    { 48, 1, 0.0f, 10.0f, 1110.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
+    { 48, 3, 0.0f, 50.0f, 1150.0, 0.0, Probe::tone, around (0.0, 0.01), { 20.0, 400.0 } },
+    // Output trims in dB.
+    { 46, 4, 0.0f, -12.0f, 300.0, 0.3, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05) },
+    { 48, 4, 0.0f, -12.0f, 1100.0, 0.0, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05) },
 };
 
 std::string nameOf (const Move& m)
@@ -150,11 +198,10 @@ TEST (TimeControls, EachControlMovesItsMeasureOnBothSides)
         m.frequency = probeFrequency;
         for (auto side : { &Stereo::left, &Stereo::right })
         {
-            if (! ((int) m.sides & (side == &Stereo::left ? 1 : 2)))
-                continue;
+            const auto& range = side == &Stereo::left ? m.left : m.right;
             const double change = measure (b.*side, m) - measure (a.*side, m);
-            EXPECT_GE (change, m.low) << nameOf (m) << (side == &Stereo::left ? " left" : " right");
-            EXPECT_LE (change, m.high) << nameOf (m) << (side == &Stereo::left ? " left" : " right");
+            EXPECT_GE (change, range.low) << nameOf (m) << (side == &Stereo::left ? " left" : " right");
+            EXPECT_LE (change, range.high) << nameOf (m) << (side == &Stereo::left ? " left" : " right");
         }
     }
 }
