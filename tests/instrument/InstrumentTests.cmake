@@ -4,7 +4,8 @@ kyv_add_engine_test (kyv_instrument_tests
     instrument/InstrumentModelsTest.cpp
     instrument/InstrumentLanesTest.cpp
     instrument/InstrumentIdentityTest.cpp
-    instrument/ScriptedRenderHash.cpp)
+    instrument/ScriptedRenderHash.cpp
+    instrument/InstrumentControlEffectsTest.cpp)
 
 # The MIDI front end of the processor against the real engine.
 if (KYV_BUILD_PLUGIN)
