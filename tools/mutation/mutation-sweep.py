@@ -69,8 +69,12 @@ def mutations_of(line):
     if not stripped or stripped.startswith(("//", "#", "*", "/*")) or "static_assert" in line:
         return
     code = line.split("//")[0]
+    # Text inside string literals (names, units, labels such as "4.8 kHz") is no behaviour.
+    literals = [m.span() for m in re.finditer(r'"(?:[^"\\]|\\.)*"', code)]
     for name, pattern, replacement in OPERATORS:
         for match in re.finditer(pattern, code):
+            if any(a <= match.start() < b for a, b in literals):
+                continue
             if name == "nudge a constant":
                 value = float(match.group(1))
                 if value == 0.0:
