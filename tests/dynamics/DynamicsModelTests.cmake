@@ -6,7 +6,7 @@ kyv_add_engine_test (kyv_dynamics_model_tests
     dynamics/DynamicEqLadderFormantTest.cpp
     dynamics/FollowerTimeConstantTest.cpp
     dynamics/DynamicsRobustnessTest.cpp
-    dynamics/EqualiserControlEffectsTest.cpp)
+    dynamics/DynamicsControlEffectsTest.cpp)
 
 # The same models through the processor: latency, bypass alignment, block partitions.
 if (KYV_BUILD_PLUGIN)

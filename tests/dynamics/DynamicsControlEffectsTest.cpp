@@ -3,10 +3,13 @@
 // reaches its gain far from its corner, a pass filter takes a tone an octave or two beyond its
 // corner down at 12 dB per octave, Output is a gain in dB and Mix a blend toward the dry sine.
 // The mid/side shelves are fed the mid (the same on both sides) or the side (opposite signs).
+// Every dynamics and equaliser model's Mix (Blend for id 5) is a straight blend of the dry input
+// and the processed pair, sample by sample.
 #include "dynamics/DynamicsDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -135,5 +138,68 @@ TEST (EqualiserControls, EachControlMovesTheToneByWhatItsFilterGives)
             EXPECT_GE (change, m.change.low) << where;
             EXPECT_LE (change, m.change.high) << where;
         }
+    }
+}
+
+TEST (DynamicsControls, MixBlendsTheDryInputAndTheProcessedPairSampleBySample)
+{
+    // Mix 0 is the input itself (the limiter's late by its look-ahead); 30 percent is 0.7 of it and
+    // 0.3 of the fully wet output. Loud, then 60 dB down, so that the gate closes too.
+    for (int id = 2; id <= 20; ++id)
+    {
+        const auto d = kyvsuite::describeModel (id);
+        int mix = -1;
+        for (int k = 0; k < d.count; ++k)
+            if (std::string (d.params[k].id) == (id == 5 ? "blend" : "mix"))
+                mix = k;
+        if (id == 11 || id == 15 || id == 16)
+        {
+            EXPECT_EQ (mix, -1) << id; // always fully wet
+            continue;
+        }
+        ASSERT_GE (mix, 0) << id;
+        const float full = d.params[mix].maximum;
+        // Settings under which the model does change this signal (the defaults of these leave it be).
+        const std::vector<std::pair<int, float>> audible = id == 7 ? std::vector<std::pair<int, float>> { { 0, -20.0f } }
+                                                          : id == 9 ? std::vector<std::pair<int, float>> { { 3, 12.0f } }
+                                                          : id == 13 ? std::vector<std::pair<int, float>> { { 1, 12.0f } }
+                                                          : id == 18 ? std::vector<std::pair<int, float>> { { 1, 12.0f } }
+                                                                     : std::vector<std::pair<int, float>> {};
+        const auto render = [&] (float value)
+        {
+            Driver driver (id, rate);
+            for (const auto& [k, v] : audible)
+                driver.values[(size_t) k] = v;
+            driver.values[(size_t) mix] = value;
+            std::pair<std::vector<float>, std::vector<float>> out;
+            for (int i = 0; i < 9600; ++i)
+            {
+                const auto t = (double) i / rate;
+                float l = (float) (0.6 * std::sin (2.0 * M_PI * 220.0 * t) * (i < 4800 ? 1.0 : 0.001));
+                float r = (float) (0.3 * std::sin (2.0 * M_PI * 3300.0 * t + 1.0));
+                driver.engine.process (l, r, driver.values.data());
+                out.first.push_back (l);
+                out.second.push_back (r);
+            }
+            return out;
+        };
+        const auto dry = render (0.0f), wet = render (full), blend = render (0.3f * full);
+        kyvsuite::DynamicsEngine probe (id);
+        probe.prepare (rate, 512);
+        const auto late = (size_t) probe.latency();
+        double worst = 0.0, wetDifference = 0.0;
+        for (size_t i = 0; i < dry.first.size(); ++i)
+        {
+            const auto t = (double) (i - late) / rate;
+            const auto l = (float) (0.6 * std::sin (2.0 * M_PI * 220.0 * t) * (i - late < 4800 ? 1.0 : 0.001));
+            const auto r = (float) (0.3 * std::sin (2.0 * M_PI * 3300.0 * t + 1.0));
+            ASSERT_EQ (dry.first[i], i < late ? 0.0f : l) << id << " at " << i;
+            ASSERT_EQ (dry.second[i], i < late ? 0.0f : r) << id << " at " << i;
+            worst = std::max ({ worst, std::fabs (blend.first[i] - (0.7 * dry.first[i] + 0.3 * wet.first[i])),
+                                std::fabs (blend.second[i] - (0.7 * dry.second[i] + 0.3 * wet.second[i])) });
+            wetDifference = std::max (wetDifference, (double) std::fabs (wet.first[i] - dry.first[i]));
+        }
+        EXPECT_LT (worst, 1e-6) << id;
+        EXPECT_GT (wetDifference, 1e-5) << id << ": the settings do change the sound";
     }
 }
