@@ -26,12 +26,12 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# The framework-free suites that exercise each engine.
+# The framework-free suites that exercise each engine (kyv_engine_tests pins every catalogue).
 SUITES = {
     "dynamics": ["kyv_engine_tests", "kyv_dynamics_model_tests", "kyv_reference_tests"],
-    "colour": ["kyv_colour_tests", "kyv_colour2_tests", "kyv_reference_tests"],
-    "time": ["kyv_time_tests", "kyv_reference_tests"],
-    "instrument": ["kyv_instrument_tests", "kyv_reference_tests"],
+    "colour": ["kyv_engine_tests", "kyv_colour_tests", "kyv_colour2_tests", "kyv_reference_tests"],
+    "time": ["kyv_engine_tests", "kyv_time_tests", "kyv_reference_tests"],
+    "instrument": ["kyv_engine_tests", "kyv_instrument_tests", "kyv_reference_tests"],
 }
 
 # The engine's own models in the literal-reading suite (the other engines' sources are untouched
