@@ -48,25 +48,6 @@ struct Move
     std::vector<std::pair<const char*, float>> others = {};
 };
 
-std::vector<float> valuesFor (int id, const std::vector<std::pair<const char*, float>>& changes)
-{
-    kyvsuite::ModelDescriptor d;
-    kyvsuite::fillInstrumentDescriptor (d, id);
-    auto v = instrumentValues (id);
-    for (const auto& [name, value] : changes)
-    {
-        bool found = false;
-        for (int k = 0; k < d.count; ++k)
-            if (std::string (d.params[k].id) == name)
-            {
-                v[(size_t) k] = value;
-                found = true;
-            }
-        EXPECT_TRUE (found) << name;
-    }
-    return v;
-}
-
 double measure (const std::vector<float>& x, const std::vector<float>& other, const Move& m)
 {
     const double f = noteFrequency (m.note);
@@ -115,7 +96,7 @@ Stereo play (const Move& m, float value)
 {
     auto settings = m.others;
     settings.push_back ({ m.param, value });
-    Instrument i (m.id, valuesFor (m.id, settings));
+    Instrument i (m.id, instrumentValues (m.id, settings));
     i.engine.noteOn (m.note, 1.0f);
     return i.render (m.end + 0.01);
 }

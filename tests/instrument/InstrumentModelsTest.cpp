@@ -280,14 +280,11 @@ TEST (InstrumentModels, DrawbelPercussionLeakageAndRotaryAreHeardWhereTheyBelong
     // both are absent at zero.
     const auto organ = [] (std::initializer_list<std::pair<const char*, float>> extra)
     {
-        auto v = instrumentValues (60, { { "draw16", 0.0f }, { "draw513", 0.0f }, { "draw8", 8.0f }, { "draw4", 0.0f }, { "draw223", 0.0f },
-                                         { "draw2", 0.0f }, { "percussion", 0.0f }, { "leakage", 0.0f }, { "depth", 0.0f } });
-        kyvsuite::ModelDescriptor d;
-        kyvsuite::fillInstrumentDescriptor (d, 60);
-        for (const auto& [id, value] : extra)
-            for (int k = 0; k < d.count; ++k)
-                if (std::string (d.params[k].id) == id)
-                    v[(size_t) k] = value;
+        std::vector<std::pair<const char*, float>> settings = { { "draw16", 0.0f }, { "draw513", 0.0f }, { "draw8", 8.0f }, { "draw4", 0.0f },
+                                                                { "draw223", 0.0f }, { "draw2", 0.0f }, { "percussion", 0.0f },
+                                                                { "leakage", 0.0f }, { "depth", 0.0f } };
+        settings.insert (settings.end(), extra.begin(), extra.end());
+        const auto v = instrumentValues (60, settings);
         Instrument i (60, v);
         i.engine.noteOn (57, 1.0f);
         return i.render (0.8);
