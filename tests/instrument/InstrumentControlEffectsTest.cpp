@@ -175,6 +175,8 @@ const std::vector<Move> moves = {
     { 56, "cutoff", 18000.0f, 500.0f, 57, Probe::relative, 5.0, { -20.0, -10.0 }, 0.2, 0.5, plainLeadwin },
     { 56, "resonance", 0.0f, 0.9f, 57, Probe::relative, 5.0, { 6.0, 40.0 }, 0.2, 0.5, plus (plainLeadwin, { { "cutoff", 1100.0f } }) },
     { 56, "filterenv", 0.0f, 2.0f, 57, Probe::relative, 5.0, { 6.0, 30.0 }, 0.2, 0.5, plus (plainLeadwin, { { "cutoff", 500.0f } }) },
+    { 56, "shape", 0.0f, 1.0f, 57, Probe::relative, 2.0, { -400.0, -30.0 }, 0.2, 0.5, plus (plainLeadwin, { { "pulse", 0.5f } }) },
+    { 56, "pulse", 0.5f, 0.25f, 57, Probe::relative, 2.0, { 30.0, 400.0 }, 0.2, 0.5, plus (plainLeadwin, { { "shape", 1.0f } }) },
     // Operix without modulation is operator 1's sine at ratio1 x f.
     { 57, "ratio1", 1.0f, 2.0f, 57, Probe::pitch, 0, around (220.0, 0.5), 0.2, 0.5, plainOperix },
     // Feedback turns operator 4 from a sine toward a sawtooth, so operator 3 (heard directly in
@@ -183,12 +185,16 @@ const std::vector<Move> moves = {
     // Chain: operator 2 is modulated by 3 (ratio 3), so index3 adds partials at 1 +- 2 k 3 ... ;
     // parallel pairs: operator 3 is heard directly at three times the note.
     { 57, "algorithm", 0.0f, 1.0f, 57, Probe::relative, 3.0, { 10.0, 300.0 }, 0.2, 0.5, plus (plainOperix, { { "index3", 1.0f } }) },
+    // The modulation envelope falls from 1 to Modulator Sustain in Modulator Decay: with sustain 0
+    // the sidebands of index2 (operator 2 at twice the note) are gone after ten decay times.
+    { 57, "modsustain", 1.0f, 0.0f, 57, Probe::relative, 3.0, { -300.0, -20.0 }, 0.3, 0.6, plus (plainOperix, { { "index2", 2.0f }, { "moddecay", 0.02f } }) },
     // Scanyra, family 0 frame 0 against family 2 frame 0 (harmonic 3 over 1: 0.191 and 0.426),
     // frame 0 against frame 2 of family 0 (0.191 and 0.0605).
     { 58, "table", 0.0f, 2.0f, 57, Probe::relative, 3.0, around (6.97, 0.3), 0.2, 0.5, plainScanyra },
     { 58, "position", 0.0f, 1.0f, 57, Probe::relative, 3.0, around (-9.98, 0.3), 0.2, 0.5, plainScanyra },
     { 58, "warp", 0.5f, 1.0f, 57, Probe::relative, 3.0, { 1.0, 6.4 }, 0.2, 0.5, plus (plainScanyra, { { "position", 0.5f } }) },
     { 58, "cutoff", 18000.0f, 500.0f, 57, Probe::relative, 5.0, { -20.0, -10.0 }, 0.2, 0.5, plainScanyra },
+    { 58, "resonance", 0.0f, 0.9f, 57, Probe::relative, 5.0, { 6.0, 40.0 }, 0.2, 0.5, plus (plainScanyra, { { "cutoff", 1100.0f } }) },
     // Tinella: tone brings mode 1 in at twice the note; tine's FM adds the 3f sideband; stiffness
     // moves mode 1 off 2f (by 0.04 x 440 Hz); drive saturates the pure mode 0 (already through
     // tanh at drive 0) as tanh (6 x) against tanh (x); the tremolo swings.
@@ -197,9 +203,10 @@ const std::vector<Move> moves = {
     { 59, "inharmonic", 0.0f, 0.04f, 57, Probe::relative, 2.0, { -60.0, -10.0 }, 0.05, 0.5, plus (plainTinella, { { "tone", 1.0f }, { "tine", 0.5f } }) },
     { 59, "drive", 0.0f, 5.0f, 57, Probe::relative, 3.0, around (tanhThirdOverFirst (6.0) - tanhThirdOverFirst (1.0), 0.3), 0.05, 0.3, plainTinella },
     { 59, "tremdepth", 0.0f, 1.0f, 57, Probe::swing, 0, { 10.0, 300.0 }, 0.05, 0.55, plus (plainTinella, { { "tremrate", 4.0f } }) },
+    { 59, "tremrate", 0.5f, 8.0f, 57, Probe::swing, 0, { 6.0, 300.0 }, 0.05, 0.25, plus (plainTinella, { { "tremdepth", 1.0f } }) },
     // Kitrix: each level scales its drum; Body sets the kick's sine from 0.76 to 0.2 (-11.6 dB);
-    // Tail 0.5 to 1.5 doubles the kick's decay from 0.39 to 0.78 s (3.86 dB more from 0.3 to
-    // 0.4 s); Kit pitch +12 doubles the kick's 48 Hz base.
+    // Tail 0.5 to 1.5 (or Decay 0.6 to 1.2) doubles the kick's decay from 0.39 to 0.78 s (3.86 dB
+    // more from 0.3 to 0.4 s); Kit pitch +12 doubles the kick's 48 Hz base.
     { 61, "kick", 1.0f, 0.5f, 36, Probe::level, 0, around (-6.02, 0.01), 0.05, 0.3 },
     { 61, "snare", 1.0f, 0.5f, 38, Probe::level, 0, around (-6.02, 0.01), 0.0, 0.3 },
     { 61, "clap", 0.8f, 0.4f, 39, Probe::level, 0, around (-6.02, 0.01), 0.0, 0.3 },
@@ -208,9 +215,13 @@ const std::vector<Move> moves = {
     { 61, "metal", 0.5f, 0.25f, 49, Probe::level, 0, around (-6.02, 0.01), 0.0, 0.3 },
     { 61, "body", 0.7f, 0.0f, 36, Probe::level, 0, around (-11.6, 0.2), 0.05, 0.3 },
     { 61, "tail", 0.5f, 1.5f, 36, Probe::level, 0, around (3.86, 0.1), 0.3, 0.4 },
+    { 61, "decay", 0.6f, 1.2f, 36, Probe::level, 0, around (3.86, 0.1), 0.3, 0.4 },
     { 61, "pitch", 0.0f, 12.0f, 36, Probe::pitch, 0, around (48.0, 1.0), 0.2, 0.4 },
     // Lowdrop: Tune moves the sine by its semitones; drive saturates it as tanh (7 x) against tanh (x).
     { 62, "pitch", 0.0f, 12.0f, 45, Probe::pitch, 0, around (110.0, 0.3), 0.2, 0.5, plainLowdrop },
+    // The click is noise under exp (-t / 4 ms): in the first 4 ms it brings in the highs (here
+    // around 10 kHz) that the 55 Hz sine has none of.
+    { 62, "click", 0.0f, 1.0f, 33, Probe::partial, 10000.0 / 55.0, { 20.0, 300.0 }, 0.0, 0.004, plainLowdrop },
     { 62, "drive", 0.0f, 6.0f, 45, Probe::relative, 3.0, around (tanhThirdOverFirst (7.0) - tanhThirdOverFirst (1.0), 0.3), 0.2, 0.5, plainLowdrop },
 };
 

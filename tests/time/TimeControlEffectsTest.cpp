@@ -34,6 +34,8 @@ struct Range
     double low, high;
 };
 
+enum class Feed { both, side }; // the same sine on both sides, or opposite signs
+
 struct Move
 {
     int id, param;
@@ -43,6 +45,7 @@ struct Move
     Range left, right;           // bounds on probe (to) - probe (from) on each side
     std::vector<std::pair<int, float>> others = {};
     double seconds = 0.6;
+    Feed feed = Feed::both;
 };
 
 // The defaults with Mix (the last control) at 1.
@@ -101,7 +104,10 @@ Stereo renderMove (const Move& m, float value)
     if (m.probe == Probe::arrival || m.probe == Probe::decay || m.probe == Probe::sign)
         return timeImpulse (m.id, v, frames, rate);
     return timeRender (m.id, v, frames, [&] (size_t n, float& l, float& r)
-                       { l = r = (float) (m.amplitude * std::sin (2.0 * M_PI * m.frequency * (double) n / rate)); }, rate);
+                       {
+                           l = (float) (m.amplitude * std::sin (2.0 * M_PI * m.frequency * (double) n / rate));
+                           r = m.feed == Feed::side ? -l : l;
+                       }, rate);
 }
 
 constexpr Range around (double centre, double tolerance) { return { centre - tolerance, centre + tolerance }; }
@@ -172,6 +178,14 @@ const std::vector<Move> moves = {
     { 48, 0, 100.0f, 300.0f, 1300.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
     { 48, 1, 0.0f, 10.0f, 1110.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
     { 48, 3, 0.0f, 50.0f, 1150.0, 0.0, Probe::tone, around (0.0, 0.01), { 20.0, 400.0 } },
+    // Width tool on a side-only 50 Hz sine: Bass mono takes away the side's one-pole low-pass at
+    // Bass cutoff, leaving |1 - k / (1 - (1 - k) / z)|: -10.09 dB at 150 Hz; moving the cut-off from
+    // 40 to 400 Hz takes 16.19 dB more; without it Width scales the side.
+    { 46, 1, 0.0f, 1.0f, 50.0, 0.3, Probe::tone, around (-10.09, 0.05), around (-10.09, 0.05), {}, 0.6, Feed::side },
+    { 46, 2, 40.0f, 400.0f, 50.0, 0.3, Probe::tone, around (-16.19, 0.05), around (-16.19, 0.05), {}, 0.6, Feed::side },
+    { 46, 0, 1.0f, 2.0f, 50.0, 0.3, Probe::tone, around (6.02, 0.02), around (6.02, 0.02), { { 1, 0.0f } }, 0.6, Feed::side },
+    // Doubler without detune on opposite inputs: the voices are opposite, all side, scaled by Spread.
+    { 47, 2, 1.0f, 0.5f, 300.0, 0.3, Probe::tone, around (-6.02, 0.02), around (-6.02, 0.02), { { 0, 0.0f } }, 0.6, Feed::side },
     // Output trims in dB.
     { 46, 4, 0.0f, -12.0f, 300.0, 0.3, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05) },
     { 48, 4, 0.0f, -12.0f, 1100.0, 0.0, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05) },
