@@ -226,6 +226,21 @@ TEST (InstrumentModels, KitrixKickSweepsDownToItsBaseAndDecays)
     }
 }
 
+TEST (InstrumentModels, KitrixTomsFollowTheirNoteWithAnUpperPartialAt159Times)
+{
+    // A tom sounds 440 x 2^((note + 3 - 69) / 12) x kit pitch (its sweep of 0.4 x exp (-t / 20 ms)
+    // gone after 0.15 s) and 1.59 times that, the lower one stronger with Body at its default.
+    for (const auto& [note, pitch] : { std::pair { 45, 0.0f }, std::pair { 50, 0.0f }, std::pair { 41, 5.0f } })
+    {
+        Instrument kit (61, instrumentValues (61, { { "pitch", pitch } }));
+        kit.engine.noteOn (note, 1.0f);
+        const auto late = slice (kit.render (0.45).left, rate, 0.15, 0.45);
+        const double lower = 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0) * std::pow (2.0, pitch / 12.0);
+        EXPECT_NEAR (strongestFrequency (late, rate, 0.8 * lower, 1.2 * lower, 0.05), lower, 0.3) << note;
+        EXPECT_NEAR (strongestFrequency (late, rate, 1.4 * lower, 1.8 * lower, 0.05), 1.59 * lower, 0.4) << note;
+    }
+}
+
 TEST (InstrumentModels, KitrixChokesTheOpenHatAndIgnoresUnmappedNotesAndNoteOffs)
 {
     Instrument kit (61);
