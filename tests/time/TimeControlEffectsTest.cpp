@@ -26,6 +26,7 @@ enum class Probe
     harmonic3, // dB of the 3rd harmonic over the fundamental, last 0.2 s
     arrival,   // ms from the impulse to the first sample above a thousandth of the peak
     sign,      // the sign of the first sample above half the peak
+    repeat,    // dB of the loudest sample around 2 x, over the loudest around 1 x, `frequency` ms
     decay,     // s for the impulse response's energy to fall 60 dB
 };
 
@@ -46,6 +47,7 @@ struct Move
     std::vector<std::pair<int, float>> others = {};
     double seconds = 0.6;
     Feed feed = Feed::both;
+    double at = 0.0; // the frequency the tone probe measures, when not the stimulus's
 };
 
 // The defaults with Mix (the last control) at 1.
@@ -85,10 +87,21 @@ double measure (const std::vector<float>& y, const Move& m)
     const auto last = y.size() - (size_t) (0.2 * rate);
     switch (m.probe)
     {
-        case Probe::tone: return toneDb (y, m.frequency, last);
+        case Probe::tone: return toneDb (y, m.at > 0.0 ? m.at : m.frequency, last);
         case Probe::harmonic3: return toneDb (y, 3.0 * m.frequency, last) - toneDb (y, m.frequency, last);
         case Probe::arrival: return 1000.0 * (double) firstAbove (y, 1e-3) / rate;
         case Probe::sign: return y[firstAbove (y, 0.5)] > 0.0f ? 1.0 : -1.0;
+        case Probe::repeat:
+        {
+            const auto peakAround = [&] (double ms)
+            {
+                float peak = 0.0f;
+                for (auto n = (size_t) (0.8 * ms * rate / 1000.0); n < (size_t) (1.2 * ms * rate / 1000.0); ++n)
+                    peak = std::max (peak, std::fabs (y[n]));
+                return (double) peak;
+            };
+            return 20.0 * std::log10 (peakAround (2.0 * m.frequency) / peakAround (m.frequency));
+        }
         case Probe::decay: return decayCurveSixtyDb (y, rate);
     }
     return 0.0;
@@ -101,7 +114,7 @@ Stereo renderMove (const Move& m, float value)
         v[(size_t) k] = x;
     v[(size_t) m.param] = value;
     const auto frames = (size_t) (m.seconds * rate);
-    if (m.probe == Probe::arrival || m.probe == Probe::decay || m.probe == Probe::sign)
+    if (m.probe == Probe::arrival || m.probe == Probe::decay || m.probe == Probe::sign || m.probe == Probe::repeat)
         return timeImpulse (m.id, v, frames, rate);
     return timeRender (m.id, v, frames, [&] (size_t n, float& l, float& r)
                        {
@@ -155,6 +168,16 @@ const std::vector<Move> moves = {
     { 42, 3, 1.0f, 0.0f, 0, 0, Probe::arrival, around (11.0, 0.05), around (11.0, 0.05), { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
     { 42, 0, 0.0f, 4.0f, 0, 0, Probe::arrival, around (4.0, 0.05), around (4.0, 0.05), { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
     { 42, 5, 1.0f, -1.0f, 0, 0, Probe::sign, around (-2.0, 0.0), around (-2.0, 0.0), { { 1, 0.0f }, { 2, 0.0f } }, 0.2 },
+    // A 1 kHz sine through one ensemble voice or the flanger: Depth swings the delay and spreads
+    // the tone over sidebands (at 5 Hz and 10 ms, an index of 2 pi x 1000 x 0.01 / 2: the carrier
+    // is gone), as a faster sweep does; the flanger's feedback sets the level of each repeat
+    // against the last (12 ms latency plus a 2 ms offset between them): 0.9 against 0.3, 9.54 dB.
+    { 41, 1, 0.0f, 10.0f, 1000.0, 0.3, Probe::tone, { -80.0, -10.0 }, { -80.0, -10.0 }, { { 2, 1.0f }, { 3, 0.0f }, { 0, 5.0f } } },
+    { 41, 0, 0.02f, 10.0f, 1000.0, 0.3, Probe::tone, { -80.0, -10.0 }, { -80.0, -10.0 }, { { 2, 1.0f }, { 3, 0.0f }, { 1, 2.0f } } },
+    { 42, 1, 0.0f, 5.0f, 1000.0, 0.3, Probe::tone, { -80.0, -10.0 }, { -80.0, -10.0 }, { { 2, 0.0f }, { 4, 5.0f } } },
+    { 42, 2, 0.3f, 0.9f, 14.0, 0, Probe::repeat, around (9.54, 0.05), around (9.54, 0.05), { { 1, 0.0f }, { 0, 2.0f } }, 0.1 },
+    // Tremolo shape adds the LFO's third harmonic: sidebands 3 x 10 Hz from the carrier.
+    { 45, 1, 0.0f, 1.0f, 1000.0, 0.3, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 }, { { 0, 10.0f }, { 2, 1.0f } }, 0.6, Feed::both, 1030.0 },
     // Phaser: at 20 Hz, far below Centre, two all-passes turn the tone by only 4 x 20 / 3000 rad,
     // so feedback f gives about 1 / (1 - f): from -0.85 to +0.85, 20 log10 (1.85 / 0.15) = 21.8 dB
     // (21.7 with that turn).
@@ -174,10 +197,10 @@ const std::vector<Move> moves = {
     { 47, 3, 35.0f, 75.0f, 0, 0, Probe::arrival, around (20.0, 0.05), around (20.0, 0.05), { { 0, 0.0f } }, 0.2 },
     // Frequency shifter on a 1 kHz sine: ring blend brings the lower sideband (900 Hz) in; the
     // shift and the fine shift move the output line; the stereo offset moves the right one only.
-    { 48, 2, 0.0f, 1.0f, 900.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
-    { 48, 0, 100.0f, 300.0f, 1300.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
-    { 48, 1, 0.0f, 10.0f, 1110.0, 0.0, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 } },
-    { 48, 3, 0.0f, 50.0f, 1150.0, 0.0, Probe::tone, around (0.0, 0.01), { 20.0, 400.0 } },
+    { 48, 2, 0.0f, 1.0f, 1000.0, 0.3, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 }, {}, 0.6, Feed::both, 900.0 },
+    { 48, 0, 100.0f, 300.0f, 1000.0, 0.3, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 }, {}, 0.6, Feed::both, 1300.0 },
+    { 48, 1, 0.0f, 10.0f, 1000.0, 0.3, Probe::tone, { 20.0, 400.0 }, { 20.0, 400.0 }, {}, 0.6, Feed::both, 1110.0 },
+    { 48, 3, 0.0f, 50.0f, 1000.0, 0.3, Probe::tone, around (0.0, 0.01), { 20.0, 400.0 }, {}, 0.6, Feed::both, 1150.0 },
     // Width tool on a side-only 50 Hz sine: Bass mono takes away the side's one-pole low-pass at
     // Bass cutoff, leaving |1 - k / (1 - (1 - k) / z)|: -10.09 dB at 150 Hz; moving the cut-off from
     // 40 to 400 Hz takes 16.19 dB more; without it Width scales the side.
@@ -188,7 +211,7 @@ const std::vector<Move> moves = {
     { 47, 2, 1.0f, 0.5f, 300.0, 0.3, Probe::tone, around (-6.02, 0.02), around (-6.02, 0.02), { { 0, 0.0f } }, 0.6, Feed::side },
     // Output trims in dB.
     { 46, 4, 0.0f, -12.0f, 300.0, 0.3, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05) },
-    { 48, 4, 0.0f, -12.0f, 1100.0, 0.0, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05) },
+    { 48, 4, 0.0f, -12.0f, 1000.0, 0.3, Probe::tone, around (-12.0, 0.05), around (-12.0, 0.05), {}, 0.6, Feed::both, 1100.0 },
 };
 
 std::string nameOf (const Move& m)
@@ -201,15 +224,9 @@ std::string nameOf (const Move& m)
 
 TEST (TimeControls, EachControlMovesItsMeasureOnBothSides)
 {
-    for (auto m : moves)
+    for (const auto& m : moves)
     {
-        // The shifter hears a 1000 Hz sine; the probe names the sideband to measure.
-        const bool shifter = m.id == 48;
-        const double probeFrequency = m.frequency;
-        if (shifter)
-            m.frequency = 1000.0, m.amplitude = 0.3;
         const auto a = renderMove (m, m.from), b = renderMove (m, m.to);
-        m.frequency = probeFrequency;
         for (auto side : { &Stereo::left, &Stereo::right })
         {
             const auto& range = side == &Stereo::left ? m.left : m.right;
