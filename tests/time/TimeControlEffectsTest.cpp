@@ -322,12 +322,9 @@ TEST (TimeControls, EveryModelComesBackFromSamplesAtTheLargestFloat)
 {
     // A hundred frames at the largest float, positive on the left and negative on the right (their
     // sum and difference overflow), then a tone: the output stays finite and sounds again, no state
-    // left at infinity or NaN. (Not yet the phaser, 43: its all-pass states are not flushed, so
-    // such input leaves it silent until the next prepare.)
+    // left at infinity or NaN.
     for (int id = 31; id <= 48; ++id)
     {
-        if (id == 43)
-            continue;
         const auto v = wetOnly (id);
         const auto out = timeRender (id, v, (size_t) (1.0 * rate), [] (size_t n, float& l, float& r)
                                      {
