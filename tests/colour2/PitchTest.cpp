@@ -210,3 +210,12 @@ TEST (PitchDetector, StopsAtTheFirstCorrelationPeakOnlyWhenItIsAbove088)
     EXPECT_NEAR (detected (tone (3.28), 48000.0), 150.0, 3.0);
     EXPECT_NEAR (detected (tone (5.25), 48000.0), 300.0, 6.0);
 }
+
+TEST (PitchDetector, TheEnergyGateSitsAtOneTenThousandthOverTheWindow)
+{
+    // 512 decimated values of a sine of amplitude a hold 256 a^2: the gate of 0.0001 lies at
+    // a = 0.000625. At 0.7 times that (half the energy) there is no pitch; at 1.4 times (twice the
+    // energy) it is found.
+    EXPECT_EQ (detected (sine (0.00044, 220.0, 48000.0, 24000)), 0.0f);
+    EXPECT_NEAR (detected (sine (0.00088, 220.0, 48000.0, 24000)), 220.0, 4.0);
+}
