@@ -4,7 +4,7 @@
 // - Output is a level in dB and Mix a straight blend of the dry and the processed pair;
 // - each channel is made from its own input only (a silent side stays silent);
 // - the sign of a bias or an offset sets which half of the wave is squeezed;
-// - a sample rate no host sends is taken as 44.1 kHz.
+// - a sample rate no host sends (below 8 kHz) is taken as 44.1 kHz.
 #include "colour/ColourDriver.h"
 
 #include <gtest/gtest.h>
@@ -301,10 +301,12 @@ TEST (ColourControls, TheSignOfABiasOrAnOffsetChoosesWhichHalfOfTheWaveIsSqueeze
 
 TEST (ColourControls, ARateNoHostSendsIsTakenAsFortyFourPointOneKilohertz)
 {
+    // Not finite, zero, negative or below 8 kHz: the engine runs as at 44.1 kHz. 8 kHz itself is
+    // taken (the tape's 4 ms of latency is 32 samples there, 176 at 44.1 kHz).
     for (int id : builtColourIds())
     {
         ColourDriver expected (id, 44100.0);
-        for (double hostile : { 0.0, -48000.0, (double) NAN })
+        for (double hostile : { 0.0, -48000.0, (double) NAN, 7999.0 })
         {
             ColourDriver d (id, hostile);
             const auto x = sine (0.3, 440.0, 44100.0, 2000);
@@ -312,4 +314,6 @@ TEST (ColourControls, ARateNoHostSendsIsTakenAsFortyFourPointOneKilohertz)
             EXPECT_EQ (d.engine.latency(), expected.engine.latency()) << id;
         }
     }
+    EXPECT_EQ (ColourDriver (21, 8000.0).engine.latency(), 32);
+    EXPECT_EQ (ColourDriver (21, 7999.0).engine.latency(), 176);
 }
