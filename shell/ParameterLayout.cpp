@@ -60,6 +60,10 @@ int roundness (float value) noexcept
 // this on the audio thread.
 float fromNormalised (float start, float end, float skew, float normalised) noexcept
 {
+    // Not a number stays one, as the framework's own map leaves it (the engines then take the
+    // parameter's default); it must not reach the integer arithmetic below.
+    if (std::isnan (normalised))
+        return normalised;
     const double p = juce::jlimit (0.0, 1.0, (double) normalised);
     const double shaped = skew == 1.0f || p <= 0.0 ? p : std::exp (std::log (p) / (double) skew);
     const double first = start, last = end;
@@ -87,6 +91,8 @@ float snapToGrid (float start, float end, float v) noexcept
 {
     if (! (v > start))
         return start;
+    if (! (v < end))
+        return end;
     const auto k = std::llround (((double) v - (double) start) / gridStep);
     return juce::jlimit (start, end, gridValue (start, end, k));
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace kyvsuite;
 using kyvtest::EditorFixture;
 
@@ -99,5 +102,12 @@ TEST (ValueText, ValuesMapToTheSameZeroToOneValuesAsTheFrameworksFloatRange)
                          framework.snapToLegalValue (framework.convertFrom0to1 (n)), 0.0011f + 2e-7f * high)
                 << low << ".." << high << " at " << n;
         }
+        // A host's hostile values: beyond the ends they land on the ends, not a number stays not
+        // a number (the engines then take the default), infinite values snap to the ends.
+        EXPECT_EQ (ours.convertFrom0to1 (-3.0f), low);
+        EXPECT_EQ (ours.convertFrom0to1 (7.0f), high);
+        EXPECT_TRUE (std::isnan (ours.convertFrom0to1 (std::numeric_limits<float>::quiet_NaN())));
+        EXPECT_EQ (ours.snapToLegalValue (std::numeric_limits<float>::infinity()), high);
+        EXPECT_EQ (ours.snapToLegalValue (-std::numeric_limits<float>::infinity()), low);
     }
 }

@@ -16,14 +16,14 @@ namespace
 {
 // Locks taken on the thread that counts: other threads of the process are not the audio path.
 std::atomic<bool> countingLocks { false };
-thread_local bool countingLocksOnThisThread = false;
+std::atomic<pthread_t> lockCountingThread {};
 std::atomic<int> locks { 0 };
 
 struct CountingScope
 {
     kyvtest::HeapCountingScope heap;
-    CountingScope() { locks = 0; countingLocksOnThisThread = true; countingLocks = true; }
-    ~CountingScope() { countingLocks = false; countingLocksOnThisThread = false; }
+    CountingScope() { locks = 0; lockCountingThread = pthread_self(); countingLocks = true; }
+    ~CountingScope() { countingLocks = false; }
 };
 
 void pauseCounting (bool paused)
@@ -37,7 +37,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
     using Fn = int (*) (pthread_mutex_t*);
     static Fn real = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (countingLocks.load (std::memory_order_relaxed) && countingLocksOnThisThread)
+    if (countingLocks.load (std::memory_order_relaxed) && pthread_equal (pthread_self(), lockCountingThread.load (std::memory_order_relaxed)))
         ++locks;
     return real (m);
 }

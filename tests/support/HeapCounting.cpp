@@ -8,14 +8,15 @@ namespace kyvtest
 {
 std::atomic<bool> heapCounting { false };
 std::atomic<int> heapOperations { 0 };
-thread_local bool heapCountingOnThisThread = false;
+std::atomic<pthread_t> heapCountingThread {};
 } // namespace kyvtest
 
 namespace
 {
 void countHeapOperation() noexcept
 {
-    if (kyvtest::heapCounting.load (std::memory_order_relaxed) && kyvtest::heapCountingOnThisThread)
+    if (kyvtest::heapCounting.load (std::memory_order_relaxed)
+        && pthread_equal (pthread_self(), kyvtest::heapCountingThread.load (std::memory_order_relaxed)))
         ++kyvtest::heapOperations;
 }
 } // namespace

@@ -8,12 +8,16 @@
 // under the address sanitizer, whose allocator replaces the C one, that allocator's own hooks.
 #include <atomic>
 
+#include <pthread.h>
+
 namespace kyvtest
 {
 
 extern std::atomic<bool> heapCounting;
 extern std::atomic<int> heapOperations;
-extern thread_local bool heapCountingOnThisThread;
+// The thread whose heap operations count (a plain value, read by the allocator hooks, which must
+// not themselves touch the heap or thread-local storage set up lazily).
+extern std::atomic<pthread_t> heapCountingThread;
 
 // Counts from zero for its lifetime, on the thread that made it.
 struct HeapCountingScope
@@ -21,14 +25,10 @@ struct HeapCountingScope
     HeapCountingScope()
     {
         heapOperations = 0;
-        heapCountingOnThisThread = true;
+        heapCountingThread = pthread_self();
         heapCounting = true;
     }
-    ~HeapCountingScope()
-    {
-        heapCounting = false;
-        heapCountingOnThisThread = false;
-    }
+    ~HeapCountingScope() { heapCounting = false; }
 };
 
 } // namespace kyvtest
