@@ -11,24 +11,28 @@
 namespace kyvsuite
 {
 
-// The meter fold over a run of frames: peak = max (peak, max (|a|, |b|)) frame after frame, with
-// std::max's order of operands, so that a NaN on the left hides its frame and a NaN on the right
-// is passed over. The frames are folded in eight interleaved partial peaks and those at the end:
-// none of them can become NaN and the largest of a set of non-negative numbers does not depend on
-// the order, so the result is the frame-by-frame one.
+// The longest run the loops here take.
+constexpr int longestRun = 256;
+
+// The meter fold over a run of at most longestRun frames: peak = max (peak, max (|a|, |b|)) frame
+// after frame, with std::max's order of operands, so that a NaN on the left hides its frame and
+// a NaN on the right is passed over. Each frame's peak is taken first, with 0 for a hidden frame
+// (it cannot raise a peak that starts at 0 or more); the largest of those non-negative numbers
+// does not depend on the order in which they are compared, so they are folded in halves, which
+// the compiler can vectorise where a running maximum would stay one comparison at a time.
 inline float foldFramePeaks (float peak, const float* a, const float* b, int n) noexcept
 {
-    constexpr int lanes = 8;
-    float partial[lanes] = {};
-    int i = 0;
-    for (; i + lanes <= n; i += lanes)
-        for (int k = 0; k < lanes; ++k)
-            partial[k] = std::max (partial[k], std::max (std::abs (a[i + k]), std::abs (b[i + k])));
-    for (; i < n; ++i)
-        peak = std::max (peak, std::max (std::abs (a[i]), std::abs (b[i])));
-    for (int k = 0; k < lanes; ++k)
-        peak = std::max (peak, partial[k]);
-    return peak;
+    float frames[longestRun];
+    for (int i = 0; i < n; ++i)
+        frames[i] = std::max (0.0f, std::max (std::abs (a[i]), std::abs (b[i])));
+    for (int length = n; length > 1;)
+    {
+        const int half = length / 2, kept = length - half;
+        for (int i = 0; i < half; ++i)
+            frames[i] = std::max (frames[i], frames[i + kept]);
+        length = kept;
+    }
+    return n > 0 ? std::max (peak, frames[0]) : peak;
 }
 
 // out = dry + (wet - dry) * amount, then 0 where that is not finite; in place on wet.

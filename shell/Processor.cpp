@@ -171,7 +171,7 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     // The block goes through in chunks that stay in the first-level cache: the input side (peaks,
     // dry line), the engine, then the output side (crossfade, finite check, meters). Each stage is
     // per sample in effect; splitting them changes no result.
-    constexpr int chunkSize = 256;
+    constexpr int chunkSize = longestRun;
     float wetLeft[chunkSize], wetRight[chunkSize];
     float delayedLeft[chunkSize], delayedRight[chunkSize];
 
