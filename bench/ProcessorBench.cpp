@@ -99,6 +99,47 @@ void processorSilenceAfterLoudInput (benchmark::State& state)
     perFrame (state);
 }
 
+// The processor's own work, with an engine that hands every frame back as it came: the dry line
+// (with a latency), the crossfade settled or gliding, the finite check, the meters and the scope
+// and spectrum feeds. Arguments: model id (11 feeds the spectrum view), latency, bypass toggled.
+struct PassThroughEngine final : kyvsuite::Engine
+{
+    explicit PassThroughEngine (int delay) : delay (delay) {}
+    void prepare (double, int) override {}
+    void process (float&, float&, const float*) noexcept override {}
+    void processBlock (float*, float*, int, const float*) noexcept override {}
+    int latency() const noexcept override { return delay; }
+    int delay;
+};
+
+void processorShellOnly (benchmark::State& state)
+{
+    kyvsuite::Processor processor ((int) state.range (0));
+    processor.engine = std::make_unique<PassThroughEngine> ((int) state.range (1));
+    processor.prepareToPlay (48000.0, blockSize);
+    auto* bypass = processor.parameters.getParameter ("bypass");
+    const auto left = noise (blockSize, 1), right = noise (blockSize, 2);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    bool bypassed = false;
+    for (auto _ : state)
+    {
+        if (state.range (2) != 0)
+        {
+            // Toggled every block: the crossfade never settles.
+            bypassed = ! bypassed;
+            bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        }
+        // The spectrum view is not reading: its feed stays open rather than filling up and dropping.
+        processor.analysisFifo.readCount.store (processor.analysisFifo.writeCount.load());
+        buffer.copyFrom (0, 0, left.data(), blockSize);
+        buffer.copyFrom (1, 0, right.data(), blockSize);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    perFrame (state);
+}
+
 void processorSteady (benchmark::State& state) { processorBlocks (state, false); }
 void processorGlidingFrequency (benchmark::State& state) { processorBlocks (state, true); }
 } // namespace
@@ -107,6 +148,12 @@ BENCHMARK (baselineFourBiquads);
 BENCHMARK (processorSteady);
 BENCHMARK (processorGlidingFrequency);
 BENCHMARK (processorSilenceAfterLoudInput);
+BENCHMARK (processorShellOnly)
+    ->ArgNames ({ "model", "latency", "toggled" })
+    ->Args ({ 14, 0, 0 })
+    ->Args ({ 14, 0, 1 })
+    ->Args ({ 14, 300, 0 })
+    ->Args ({ 11, 0, 0 });
 
 int main (int argc, char** argv)
 {
