@@ -2,7 +2,8 @@
 kyv_add_engine_test (kyv_instrument_tests
     instrument/InstrumentVoicesTest.cpp
     instrument/InstrumentModelsTest.cpp
-    instrument/InstrumentLanesTest.cpp)
+    instrument/InstrumentLanesTest.cpp
+    instrument/InstrumentControlEffectsTest.cpp)
 
 # The MIDI front end of the processor against the real engine.
 if (KYV_BUILD_PLUGIN)
