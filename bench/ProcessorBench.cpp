@@ -1,5 +1,6 @@
 // Cost per stereo frame of the model 14 processor, against the floor it cannot beat: four
-// 64-bit biquad sections per frame (two per channel), the same arithmetic without the shell.
+// 64-bit biquad sections per frame (two per channel), the same arithmetic without the shell;
+// and the shell's own cost, with an engine that does nothing.
 #include "shell/Processor.h"
 #include "engines/dynamics/BiquadSection.h"
 
@@ -104,7 +105,7 @@ void processorSilenceAfterLoudInput (benchmark::State& state)
 // and spectrum feeds. Arguments: model id (11 feeds the spectrum view), latency, bypass toggled.
 struct PassThroughEngine final : kyvsuite::Engine
 {
-    explicit PassThroughEngine (int delay) : delay (delay) {}
+    explicit PassThroughEngine (int latencySamples) : delay (latencySamples) {}
     void prepare (double, int) override {}
     void process (float&, float&, const float*) noexcept override {}
     void processBlock (float*, float*, int, const float*) noexcept override {}
