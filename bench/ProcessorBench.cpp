@@ -30,6 +30,22 @@ void perFrame (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Blocks of the same noise through a processor.
+struct NoisePlayer
+{
+    void play (kyvsuite::Processor& processor)
+    {
+        buffer.copyFrom (0, 0, left.data(), blockSize);
+        buffer.copyFrom (1, 0, right.data(), blockSize);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const std::vector<float> left = noise (blockSize, 1), right = noise (blockSize, 2);
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
 void baselineFourBiquads (benchmark::State& state)
 {
     kyvsuite::BiquadSection sections[4];
@@ -60,9 +76,7 @@ void processorBlocks (benchmark::State& state, bool glide)
     kyvsuite::Processor processor (14);
     processor.prepareToPlay (48000.0, blockSize);
     auto* fundamental = processor.parameters.getParameter ("fundamental");
-    const auto left = noise (blockSize, 1), right = noise (blockSize, 2);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
+    NoisePlayer player;
     bool high = false;
     for (auto _ : state)
     {
@@ -72,10 +86,7 @@ void processorBlocks (benchmark::State& state, bool glide)
             high = ! high;
             fundamental->setValueNotifyingHost (high ? 0.8f : 0.2f);
         }
-        buffer.copyFrom (0, 0, left.data(), blockSize);
-        buffer.copyFrom (1, 0, right.data(), blockSize);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        player.play (processor);
     }
     perFrame (state);
 }
@@ -119,9 +130,7 @@ void processorShellOnly (benchmark::State& state)
     processor.engine = std::make_unique<PassThroughEngine> ((int) state.range (1));
     processor.prepareToPlay (48000.0, blockSize);
     auto* bypass = processor.parameters.getParameter ("bypass");
-    const auto left = noise (blockSize, 1), right = noise (blockSize, 2);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
+    NoisePlayer player;
     bool bypassed = false;
     for (auto _ : state)
     {
@@ -133,10 +142,7 @@ void processorShellOnly (benchmark::State& state)
         }
         // The spectrum view is not reading: its feed stays open rather than filling up and dropping.
         processor.analysisFifo.readCount.store (processor.analysisFifo.writeCount.load());
-        buffer.copyFrom (0, 0, left.data(), blockSize);
-        buffer.copyFrom (1, 0, right.data(), blockSize);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        player.play (processor);
     }
     perFrame (state);
 }
