@@ -1,5 +1,6 @@
 // Cost per stereo frame of the model 14 processor, against the floor it cannot beat: four
-// 64-bit biquad sections per frame (two per channel), the same arithmetic without the shell.
+// 64-bit biquad sections per frame (two per channel), the same arithmetic without the shell;
+// and the shell's own cost, with an engine that does nothing.
 #include "shell/Processor.h"
 #include "engines/dynamics/BiquadSection.h"
 
@@ -28,6 +29,22 @@ void perFrame (benchmark::State& state)
     state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Blocks of the same noise through a processor.
+struct NoisePlayer
+{
+    void play (kyvsuite::Processor& processor)
+    {
+        buffer.copyFrom (0, 0, left.data(), blockSize);
+        buffer.copyFrom (1, 0, right.data(), blockSize);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const std::vector<float> left = noise (blockSize, 1), right = noise (blockSize, 2);
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
 
 void baselineFourBiquads (benchmark::State& state)
 {
@@ -59,9 +76,7 @@ void processorBlocks (benchmark::State& state, bool glide)
     kyvsuite::Processor processor (14);
     processor.prepareToPlay (48000.0, blockSize);
     auto* fundamental = processor.parameters.getParameter ("fundamental");
-    const auto left = noise (blockSize, 1), right = noise (blockSize, 2);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
+    NoisePlayer player;
     bool high = false;
     for (auto _ : state)
     {
@@ -71,10 +86,7 @@ void processorBlocks (benchmark::State& state, bool glide)
             high = ! high;
             fundamental->setValueNotifyingHost (high ? 0.8f : 0.2f);
         }
-        buffer.copyFrom (0, 0, left.data(), blockSize);
-        buffer.copyFrom (1, 0, right.data(), blockSize);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        player.play (processor);
     }
     perFrame (state);
 }
@@ -99,6 +111,42 @@ void processorSilenceAfterLoudInput (benchmark::State& state)
     perFrame (state);
 }
 
+// The processor's own work, with an engine that hands every frame back as it came: the dry line
+// (with a latency), the crossfade settled or gliding, the finite check, the meters and the scope
+// and spectrum feeds. Arguments: model id (11 feeds the spectrum view), latency, bypass toggled.
+struct PassThroughEngine final : kyvsuite::Engine
+{
+    explicit PassThroughEngine (int latencySamples) : delay (latencySamples) {}
+    void prepare (double, int) override {}
+    void process (float&, float&, const float*) noexcept override {}
+    void processBlock (float*, float*, int, const float*) noexcept override {}
+    int latency() const noexcept override { return delay; }
+    int delay;
+};
+
+void processorShellOnly (benchmark::State& state)
+{
+    kyvsuite::Processor processor ((int) state.range (0));
+    processor.engine = std::make_unique<PassThroughEngine> ((int) state.range (1));
+    processor.prepareToPlay (48000.0, blockSize);
+    auto* bypass = processor.parameters.getParameter ("bypass");
+    NoisePlayer player;
+    bool bypassed = false;
+    for (auto _ : state)
+    {
+        if (state.range (2) != 0)
+        {
+            // Toggled every block: the crossfade never settles.
+            bypassed = ! bypassed;
+            bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        }
+        // The spectrum view is not reading: its feed stays open rather than filling up and dropping.
+        processor.analysisFifo.readCount.store (processor.analysisFifo.writeCount.load());
+        player.play (processor);
+    }
+    perFrame (state);
+}
+
 void processorSteady (benchmark::State& state) { processorBlocks (state, false); }
 void processorGlidingFrequency (benchmark::State& state) { processorBlocks (state, true); }
 } // namespace
@@ -107,6 +155,12 @@ BENCHMARK (baselineFourBiquads);
 BENCHMARK (processorSteady);
 BENCHMARK (processorGlidingFrequency);
 BENCHMARK (processorSilenceAfterLoudInput);
+BENCHMARK (processorShellOnly)
+    ->ArgNames ({ "model", "latency", "toggled" })
+    ->Args ({ 14, 0, 0 })
+    ->Args ({ 14, 0, 1 })
+    ->Args ({ 14, 300, 0 })
+    ->Args ({ 11, 0, 0 });
 
 int main (int argc, char** argv)
 {

@@ -30,12 +30,21 @@ struct AnalysisFifo
         const uint32_t used = w - r;
         const uint32_t space = used < capacity ? capacity - used : 0u;
         const uint32_t n = numFrames <= 0 ? 0u : std::min (space, static_cast<uint32_t> (numFrames));
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            frames[(w + i) & mask][0] = left[i];
-            frames[(w + i) & mask][1] = right[i];
-        }
+        // In at most two stretches, split where the run passes the ring's end.
+        const uint32_t position = w & mask;
+        const uint32_t first = std::min (n, capacity - position);
+        interleave (frames + position, left, right, first);
+        interleave (frames, left + first, right + first, n - first);
         writeCount.store (w + n, std::memory_order_release);
+    }
+
+    static void interleave (float (*to)[2], const float* left, const float* right, uint32_t count) noexcept
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            to[i][0] = left[i];
+            to[i][1] = right[i];
+        }
     }
 
     uint32_t fillLevel() const noexcept

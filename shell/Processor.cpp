@@ -1,5 +1,6 @@
 #include "Processor.h"
 
+#include "AudioPathLoops.h"
 #include "CabinetResampler.h"
 #include "ParameterLayout.h"
 #include "PluginState.h"
@@ -170,7 +171,7 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     // The block goes through in chunks that stay in the first-level cache: the input side (peaks,
     // dry line), the engine, then the output side (crossfade, finite check, meters). Each stage is
     // per sample in effect; splitting them changes no result.
-    constexpr int chunkSize = 256;
+    constexpr int chunkSize = longestRun;
     float wetLeft[chunkSize], wetRight[chunkSize];
     float delayedLeft[chunkSize], delayedRight[chunkSize];
 
@@ -181,28 +182,18 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         float* chunkLeft = left + start;
         float* chunkRight = right != nullptr ? right + start : chunkLeft;
 
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = chunkLeft[i];
-            const float y = chunkRight[i];
-            wetLeft[i] = x;
-            wetRight[i] = y;
-            inPeak = std::max (inPeak, std::max (std::abs (x), std::abs (y)));
-        }
+        std::copy (chunkLeft, chunkLeft + n, wetLeft);
+        std::copy (chunkRight, chunkRight + n, wetRight);
+        inPeak = foldFramePeaks (inPeak, wetLeft, wetRight, n);
 
         // Without latency the dry pair is the input itself and the one-sample line is never read.
         const float* dryLeft = chunkLeft;
         const float* dryRight = chunkRight;
         if (delayedDry)
         {
-            for (int i = 0; i < n; ++i)
-            {
-                dryDelayLeft[dryDelayIndex] = wetLeft[i];
-                dryDelayRight[dryDelayIndex] = wetRight[i];
-                dryDelayIndex = dryDelayIndex + 1 == lineLength ? 0 : dryDelayIndex + 1;
-                delayedLeft[i] = dryDelayLeft[dryDelayIndex];
-                delayedRight[i] = dryDelayRight[dryDelayIndex];
-            }
+            delayThroughLine (dryDelayLeft, dryDelayIndex, wetLeft, delayedLeft, n);
+            delayThroughLine (dryDelayRight, dryDelayIndex, wetRight, delayedRight, n);
+            dryDelayIndex = (dryDelayIndex + (size_t) n) % lineLength;
             dryLeft = delayedLeft;
             dryRight = delayedRight;
         }
@@ -233,19 +224,23 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
             }
         }
 
-        const bool crossfadeSettled = wetAmount == wetTarget;
-        for (int i = 0; i < n; ++i)
+        // Once the crossfade sits at its target its amount is one number for the whole chunk.
+        // Even then a wet amount of 1 or 0 is not a plain copy: dry + (wet - dry) rounds, and
+        // -0 + 0 is +0, so the same arithmetic runs either way.
+        if (wetAmount == wetTarget)
         {
-            if (! crossfadeSettled)
-                wetAmount = glideStep (wetAmount, wetTarget, coefficient);
-            float outL = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * wetAmount;
-            float outR = dryRight[i] + (wetRight[i] - dryRight[i]) * wetAmount;
-            if (! std::isfinite (outL)) outL = 0.0f;
-            if (! std::isfinite (outR)) outR = 0.0f;
-            wetLeft[i] = outL;
-            wetRight[i] = outR;
-            outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+            crossfadeAndSilenceNonFinite (wetLeft, dryLeft, wetAmount, n);
+            crossfadeAndSilenceNonFinite (wetRight, dryRight, wetAmount, n);
         }
+        else
+        {
+            float amounts[chunkSize];
+            for (int i = 0; i < n; ++i)
+                amounts[i] = wetAmount = glideStep (wetAmount, wetTarget, coefficient);
+            crossfadeAndSilenceNonFinite (wetLeft, dryLeft, amounts, n);
+            crossfadeAndSilenceNonFinite (wetRight, dryRight, amounts, n);
+        }
+        outPeak = foldFramePeaks (outPeak, wetLeft, wetRight, n);
 
         std::copy (wetLeft, wetLeft + n, chunkLeft);
         if (right != nullptr)
@@ -254,15 +249,7 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         if (feedsAnalysis)
             analysisFifo.push (wetLeft, wetRight, n);
 
-        for (int i = 0; i < n; ++i)
-        {
-            if ((++scopeSampleCounter & 7u) == 0)
-            {
-                const uint32_t w = scopeWriteCount.load (std::memory_order_relaxed);
-                scopeSamples[w & 255u].store (wetLeft[i], std::memory_order_relaxed);
-                scopeWriteCount.store (w + 1, std::memory_order_release);
-            }
-        }
+        feedScope (wetLeft, n);
     }
 
     inputPeak.exchange (inPeak);
@@ -272,6 +259,17 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         bandValues[(size_t) k].exchange (engine->bandValue (k));
 
     midi.clear();
+}
+
+void Processor::feedScope (const float* leftOutput, int numSamples) noexcept
+{
+    // The sample that brings the running count to a multiple of eight goes to the ring; the
+    // count of written samples is published once for the run.
+    uint32_t written = scopeWriteCount.load (std::memory_order_relaxed);
+    for (int i = (int) (7u - (scopeSampleCounter & 7u)); i < numSamples; i += 8)
+        scopeSamples[written++ & 255u].store (leftOutput[i], std::memory_order_relaxed);
+    scopeSampleCounter += (uint32_t) numSamples;
+    scopeWriteCount.store (written, std::memory_order_release);
 }
 
 void Processor::followTransport (int numSamples) noexcept

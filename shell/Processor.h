@@ -94,6 +94,8 @@ private:
     // Restarts the engine's free-running clocks when the host's transport starts playing or jumps.
     void followTransport (int numSamples) noexcept;
     bool smoothingIsSettled (const float* targets) const noexcept;
+    // Every eighth left output sample of the running count into the scope ring.
+    void feedScope (const float* leftOutput, int numSamples) noexcept;
     // One step of the 15 ms glide shared by parameters and the bypass crossfade; lands exactly
     // on the target once the step no longer moves the value.
     static float glideStep (float value, float target, float coefficient) noexcept;

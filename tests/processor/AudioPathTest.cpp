@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 using namespace kyvsuite;
@@ -174,6 +175,42 @@ TEST (AudioPath, MetersScopeAndAnalysisFeed)
     eq.analysisFifo.readCount.store (eq.analysisFifo.readCount.load() + 100);
     render (eq, stereoSignal (512), { 512 });
     EXPECT_EQ (eq.analysisFifo.fillLevel(), AnalysisFifo::capacity);
+}
+
+TEST (AudioPath, ScopeAndSpectrumFeedsFollowTheOutputWhateverTheBlocks)
+{
+    Processor eq (14);
+    eq.prepareToPlay (48000.0, 512);
+    // Counters part-way: the spectrum feed's next frame sits 51 frames before the end of its ring
+    // and of the 32-bit count, the scope's decimation count is not a multiple of eight and its
+    // ring position is about to wrap.
+    const uint32_t fifoStart = 0xFFFFFFFFu - 50u;
+    eq.analysisFifo.writeCount = fifoStart;
+    eq.analysisFifo.readCount = fifoStart;
+    eq.scopeSampleCounter = 5;
+    eq.scopeWriteCount = 250;
+
+    constexpr int total = 3000;
+    const auto out = render (eq, stereoSignal (total), { 1, 7, 333, 50, 256, 1000 });
+
+    ASSERT_EQ (eq.analysisFifo.writeCount.load(), fifoStart + (uint32_t) total);
+    for (uint32_t i = 0; i < (uint32_t) total; ++i)
+    {
+        const auto& frame = eq.analysisFifo.frames[(fifoStart + i) & AnalysisFifo::mask];
+        ASSERT_EQ (frame[0], out[0][i]) << i;
+        ASSERT_EQ (frame[1], out[1][i]) << i;
+    }
+
+    // The samples that bring the count to a multiple of eight, the later ones over the earlier.
+    std::array<float, 256> scope {};
+    uint32_t written = 250;
+    for (uint32_t count = 5, i = 0; i < (uint32_t) total; ++i)
+        if ((++count & 7u) == 0)
+            scope[written++ & 255u] = out[0][i];
+    EXPECT_EQ (eq.scopeWriteCount.load(), written);
+    EXPECT_EQ (eq.scopeSampleCounter, 5u + (uint32_t) total);
+    for (size_t j = 0; j < scope.size(); ++j)
+        EXPECT_EQ (eq.scopeSamples[j].load(), scope[j]) << j;
 }
 
 TEST (AudioPath, SustainPedalHoldsReleasedKeysUntilItLifts)

@@ -81,6 +81,9 @@ TEST (AudioPath, EqualsTheFrameByFrameReferenceThroughGlidesBypassAndBadInput)
         { 14, 2, 512, { { 6000, "boost", 9.0f }, { 6000, "fundamental", 80.0f }, { 15000, "bypass", 1.0f }, { 22000, "bypass", 0.0f }, { 30000, "mix", 40.0f } } },
         { 14, 1, 333, { { 1000, "resonance", 2.0f }, { 20000, "bypass", 1.0f } } },
         { 9, 2, 256, { { 3000, "bypass", 1.0f }, { 9000, "bypass", 0.0f } } }, // latency: the dry line
+        // A 64-sample dry line with blocks shorter than it, and longer than the processor's chunks.
+        { 48, 2, 50, { { 2000, "bypass", 1.0f }, { 9000, "bypass", 0.0f } } },
+        { 48, 1, 333, { { 5000, "bypass", 1.0f }, { 7000, "bypass", 0.0f } } },
         { 16, 2, 4096, {} },
     };
 

@@ -1,6 +1,7 @@
 kyv_add_juce_test (kyv_processor_tests
     processor/ParameterLayoutTest.cpp
     processor/AudioPathTest.cpp
+    processor/AudioPathLoopsTest.cpp
     processor/BypassTest.cpp
     processor/BusLayoutTest.cpp
     processor/RealTimeSafetyTest.cpp
