@@ -1,6 +1,8 @@
 // What the time controls do to the sound, measured from the output of each channel (wet only):
 // - a table of control moves, each with the change it must make to a level, a band, a harmonic,
 //   the time of the first sound or the decay time, bounded per channel from the model's design;
+// - the modulation controls by the wobble they put on a tone (its rate, the right side's lead,
+//   the level's swing), and the phaser's stages by the notches it cuts mixed with its input;
 // - the stereo controls (balances, the ensemble's voices, the shimmer's alternating signs) by
 //   what each side hears;
 // - every model comes back from samples at the largest float, and a prepare leaves no trace of
@@ -481,7 +483,7 @@ TEST (TimeControls, PhaserStagesSetTheNumberOfNotches)
             count += db[i] < db[i - 1] && db[i] <= db[i + 1] && db[i] < -20.0;
         return count;
     };
-    for (float stages : { 2.0f, 4.0f, 12.0f, 2.4f })
+    for (float stages : { 2.0f, 4.0f, 12.0f, 5.6f }) // 5.6 rounds to 6 stages
         EXPECT_EQ (notches (stages), (int) std::lround (stages) / 2) << stages;
 }
 
