@@ -48,23 +48,26 @@ TEST (Cabinet, PassThroughResponseLeavesOnlyTheLowAndHighCut)
 
 TEST (Cabinet, RoomAddsReflectionsAt23And31MsPerSideAnd47MsOnBoth)
 {
-    // The same input with Room 1 and Room 0: the difference is the dry cabinet output, delayed
-    // and scaled by the reflections only.
+    // The same input with Room r and Room 0: the difference is the dry cabinet output, delayed
+    // and scaled by the reflections only, in proportion to Room.
     const auto left = randomSignal (6000, 1), right = randomSignal (6000, 2);
     auto render = [&] (float room) { return ColourDriver (boxwell, 48000.0, { { 2, room } }).run (left, right); };
-    const auto plain = render (0.0f), reflected = render (1.0f);
-
-    struct Side { const std::vector<float>& plain; const std::vector<float>& reflected; size_t ownDelay; };
-    for (const auto& side : { Side { plain.first, reflected.first, 1104 }, Side { plain.second, reflected.second, 1488 } })
+    const auto plain = render (0.0f);
+    for (float room : { 1.0f, 0.35f })
     {
-        float worst = 0.0f;
-        for (size_t n = 0; n < side.plain.size(); ++n)
+        const auto reflected = render (room);
+        struct Side { const std::vector<float>& plain; const std::vector<float>& reflected; size_t ownDelay; };
+        for (const auto& side : { Side { plain.first, reflected.first, 1104 }, Side { plain.second, reflected.second, 1488 } })
         {
-            const float own = n >= side.ownDelay ? side.plain[n - side.ownDelay] : 0.0f;
-            const float shared = n >= 2256 ? side.plain[n - 2256] : 0.0f;
-            worst = std::max (worst, std::fabs (side.reflected[n] - side.plain[n] - (0.4f * own + 0.2f * shared)));
+            float worst = 0.0f;
+            for (size_t n = 0; n < side.plain.size(); ++n)
+            {
+                const float own = n >= side.ownDelay ? side.plain[n - side.ownDelay] : 0.0f;
+                const float shared = n >= 2256 ? side.plain[n - 2256] : 0.0f;
+                worst = std::max (worst, std::fabs (side.reflected[n] - side.plain[n] - room * (0.4f * own + 0.2f * shared)));
+            }
+            EXPECT_LT (worst, 2e-6f) << "reflection at " << side.ownDelay << " samples, room " << room;
         }
-        EXPECT_LT (worst, 2e-6f) << "reflection at " << side.ownDelay << " samples";
     }
 }
 

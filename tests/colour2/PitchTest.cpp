@@ -97,18 +97,24 @@ TEST (PitchCorrector, OutputPitchMovesToTheQuantisedNoteWithinTheRetuneTime)
     // are also whole multiples of 50 Hz: the shifter's two taps, 20 ms apart, are then in phase
     // and their crossfade adds no drift of its own (at other frequencies the taps' phase
     // difference drifts the output pitch by up to half a cycle per window period).
-    struct Case { int lag; float key, scale; double targetNote; };
+    // Amount scales the correction in semitones: half of it lands on the geometric mean of the
+    // input and the note. Retune is the glide's time constant, so the fraction done after one
+    // Retune time is the same at 40 and at 200 ms.
+    struct Case { int lag; float key, scale; double targetNote; double retune = 0.04; float amount = 1.0f; };
     for (const auto& c : { Case { 20, 0.0f, 1.0f, 67.0 },  // 400 Hz (note 67.35): G
                            Case { 20, 0.0f, 0.0f, 67.0 },  // chromatic: G
                            Case { 32, 0.0f, 1.0f, 59.0 },  // 250 Hz (note 59.21): B
                            Case { 32, 0.0f, 2.0f, 60.0 },  // in C minor B is out: C
                            Case { 80, 0.0f, 1.0f, 43.0 },  // 100 Hz (note 43.35): G
-                           Case { 80, 4.0f, 1.0f, 44.0 } })// in E major G is out: G sharp
+                           Case { 80, 4.0f, 1.0f, 44.0 },  // in E major G is out: G sharp
+                           Case { 32, 0.0f, 2.0f, 60.0, 0.2 },
+                           Case { 32, 0.0f, 2.0f, 60.0, 0.04, 0.5f } })
     {
-        const double input = 8000.0 / c.lag, target = noteFrequency (c.targetNote);
-        constexpr double retune = 0.04;
-        ColourDriver driver (pitchel, 48000.0, { { 0, c.key }, { 1, c.scale }, { 2, (float) (retune * 1000.0) } });
-        const auto in = sine (0.5, input, 48000.0, 48000);
+        const double input = 8000.0 / c.lag;
+        const double target = input * std::pow (noteFrequency (c.targetNote) / input, (double) c.amount);
+        const double retune = c.retune;
+        ColourDriver driver (pitchel, 48000.0, { { 0, c.key }, { 1, c.scale }, { 2, (float) (retune * 1000.0) }, { 3, c.amount } });
+        const auto in = sine (0.5, input, 48000.0, 24000 + (size_t) (6.0 * retune * 48000.0));
         std::vector<float> out (in);
         size_t firstDetection = 0;
         for (size_t n = 0; n < in.size(); ++n)
@@ -125,11 +131,12 @@ TEST (PitchCorrector, OutputPitchMovesToTheQuantisedNoteWithinTheRetuneTime)
         const size_t oneRetune = firstDetection + (size_t) (retune * 48000.0);
         const auto halfWindow = (size_t) (2.5 * 48000.0 / input);
         const double afterOneRetune = medianCycleFrequency (out, oneRetune - halfWindow, oneRetune + halfWindow);
-        const double settled = medianCycleFrequency (out, oneRetune + 9600, oneRetune + 19200);
+        const size_t settledFrom = firstDetection + (size_t) (5.0 * retune * 48000.0) + 4800;
+        const double settled = medianCycleFrequency (out, settledFrom, std::min (settledFrom + 9600, out.size()));
         const double moved = (afterOneRetune - input) / (target - input);
-        EXPECT_GT (moved, 0.45) << c.lag;
-        EXPECT_LT (moved, 0.8) << c.lag;
-        EXPECT_NEAR (settled, target, 0.002 * target) << c.lag;
+        EXPECT_GT (moved, 0.45) << c.lag << " retune " << retune;
+        EXPECT_LT (moved, 0.8) << c.lag << " retune " << retune;
+        EXPECT_NEAR (settled, target, 0.002 * target) << c.lag << " amount " << c.amount;
     }
 }
 
@@ -185,11 +192,17 @@ TEST (Harmoniser, RightAfterPrepareBothVoicesAreTheInputDelayedBy30Ms)
 TEST (Harmoniser, EachVoiceSingsItsIntervalInKeyOnItsOwnSideAtFullSpread)
 {
     // 200 Hz is note 55.35 (and detected exactly, see above); in C major a third up (59.35)
-    // becomes B (59) and a fifth up (62.35) D (62).
-    ColourDriver driver (chorwen, 48000.0, { { 2, 4.0f }, { 3, 7.0f }, { 4, 1.0f }, { 6, 1.0f } });
-    const auto [left, right] = driver.run (sine (0.5, 200.0, 48000.0, 48000));
-    EXPECT_NEAR (medianCycleFrequency (left, 24000, 48000), noteFrequency (59.0), 0.002 * noteFrequency (59.0));
-    EXPECT_NEAR (medianCycleFrequency (right, 24000, 48000), noteFrequency (62.0), 0.002 * noteFrequency (62.0));
+    // becomes B (59) and a fifth up (62.35) D (62). A semitone up (56.35) is G sharp chromatically
+    // but not in D minor, where A (57) is nearer than G (55); an octave down stays G (43).
+    struct Case { float key, scale, interval1, interval2; double left, right; };
+    for (const auto& c : { Case { 0.0f, 1.0f, 4.0f, 7.0f, 59.0, 62.0 }, Case { 2.0f, 2.0f, 1.0f, -12.0f, 57.0, 43.0 },
+                           Case { 2.0f, 0.0f, 1.0f, -12.0f, 56.0, 43.0 } })
+    {
+        ColourDriver driver (chorwen, 48000.0, { { 0, c.key }, { 1, c.scale }, { 2, c.interval1 }, { 3, c.interval2 }, { 4, 1.0f }, { 6, 1.0f } });
+        const auto [left, right] = driver.run (sine (0.5, 200.0, 48000.0, 48000));
+        EXPECT_NEAR (medianCycleFrequency (left, 24000, 48000), noteFrequency (c.left), 0.002 * noteFrequency (c.left)) << c.interval1;
+        EXPECT_NEAR (medianCycleFrequency (right, 24000, 48000), noteFrequency (c.right), 0.002 * noteFrequency (c.right)) << c.interval2;
+    }
 }
 
 TEST (PitchDetector, StopsAtTheFirstCorrelationPeakOnlyWhenItIsAbove088)

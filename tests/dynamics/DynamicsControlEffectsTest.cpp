@@ -3,6 +3,9 @@
 // reaches its gain far from its corner, a pass filter takes a tone an octave or two beyond its
 // corner down at 12 dB per octave, Output is a gain in dB and Mix a blend toward the dry sine.
 // The mid/side shelves are fed the mid (the same on both sides) or the side (opposite signs).
+// The dynamics models' gain stages, ratios, thresholds, saturation, filters and band splits move
+// a settled tone (or the reduction meter) by what each stage gives; the limiter's lookahead is how
+// early it turns down, the transient shaper's length and sensitivity how long it cuts a tail.
 // Every dynamics and equaliser model's Mix (Blend for id 5) is a straight blend of the dry input
 // and the processed pair, sample by sample.
 #include "dynamics/DynamicsDriver.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +44,8 @@ struct Move
 };
 
 // dB of the tone in the last 0.1 s of 0.5 s, left and right.
-std::pair<double, double> toneLevels (int id, const std::vector<std::pair<int, float>>& settings, double frequency, Feed feed)
+std::pair<double, double> toneLevels (int id, const std::vector<std::pair<int, float>>& settings, double frequency, Feed feed,
+                                      double amplitude = 0.1, float* reduction = nullptr)
 {
     Driver d (id, rate);
     for (const auto& [k, v] : settings)
@@ -51,7 +56,7 @@ std::pair<double, double> toneLevels (int id, const std::vector<std::pair<int, f
     double cl = 0.0, sl = 0.0, cr = 0.0, sr = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        float l = (float) (0.1 * std::sin (2.0 * M_PI * frequency * i / rate));
+        float l = (float) (amplitude * std::sin (2.0 * M_PI * frequency * i / rate));
         float r = feed == Feed::side ? -l : l;
         d.engine.process (l, r, d.values.data());
         if (i >= n - window)
@@ -64,6 +69,8 @@ std::pair<double, double> toneLevels (int id, const std::vector<std::pair<int, f
         }
     }
     const auto db = [window] (double c, double s) { return 20.0 * std::log10 (2.0 * std::sqrt (c * c + s * s) / window + 1e-30); };
+    if (reduction != nullptr)
+        *reduction = d.engine.overallReduction();
     return { db (cl, sl), db (cr, sr) };
 }
 
@@ -141,6 +148,110 @@ TEST (EqualiserControls, EachControlMovesTheToneByWhatItsFilterGives)
     }
 }
 
+namespace
+{
+// Fundamental of tanh (drive x a sin) / drive over a, in dB: what a soft saturation leaves of a sine.
+double saturatedFundamentalDb (double a, double drive)
+{
+    double sum = 0.0;
+    const int steps = 4096;
+    for (int i = 0; i < steps; ++i)
+    {
+        const double t = 2.0 * M_PI * (i + 0.5) / steps;
+        sum += std::tanh (drive * a * std::sin (t)) / drive * std::sin (t);
+    }
+    return 20.0 * std::log10 (2.0 * sum / steps / a);
+}
+
+// dB of the one-pole low-pass y += k (x - y), k = 1 - exp (-2 pi fc / rate), at f; or of what it
+// leaves over (x - y) when `rest`.
+double onePoleDb (double f, double fc, bool rest = false)
+{
+    const double k = 1.0 - std::exp (-2.0 * M_PI * fc / rate), w = 2.0 * M_PI * f / rate;
+    const std::complex<double> z = std::polar (1.0, -w), low = k / (1.0 - (1.0 - k) * z);
+    return 20.0 * std::log10 (std::abs (rest ? 1.0 - low : low));
+}
+
+// Bilinear-warped band-pass of quality q at centre fc, dB at f.
+double bandPassDb (double f, double fc, double q)
+{
+    const double x = std::tan (M_PI * f / rate) / std::tan (M_PI * fc / rate);
+    return -10.0 * std::log10 (1.0 + q * q * (x - 1.0 / x) * (x - 1.0 / x));
+}
+
+enum class Measure { level, reduction }; // dB of the tone on each side, or the reduction meter
+
+struct Turn
+{
+    int id, param;
+    float from, to;
+    double frequency, amplitude;
+    Measure measure;
+    Range change;
+    std::vector<std::pair<int, float>> others = {};
+};
+
+// Settled steady tones (0.4 s in): the gain stages are exact, the compressors' reductions move by
+// their slope times the level change their detectors see, the filters by their responses.
+const std::vector<Turn> turns = {
+    // Output trims and make-up gains, after every detector.
+    { 2, 4, 0.0f, -12.0f, 1000.0, 0.1, Measure::level, around (-12.0, 0.01) },
+    { 3, 6, 0.0f, 12.0f, 1000.0, 0.1, Measure::level, around (12.0, 0.01) },
+    { 4, 6, 0.0f, -12.0f, 1000.0, 0.01, Measure::level, around (-12.0, 0.01) },
+    { 5, 5, 0.0f, -12.0f, 1000.0, 0.01, Measure::level, around (-12.0, 0.01), { { 0, 0.0f }, { 3, 100.0f } } },
+    { 6, 4, 0.0f, -12.0f, 1000.0, 0.1, Measure::level, around (-12.0, 0.01) },
+    { 10, 6, 0.0f, 12.0f, 1000.0, 0.01, Measure::level, around (12.0, 0.01), { { 2, 0.0f }, { 3, 0.0f }, { 4, 0.0f } } },
+    // A hard knee 24 dB over the threshold: 4:1 takes 18 dB, 2:1 12 (at a quarter of the rate the
+    // detector sees every other sample at the peak; a fast attack and slow release hold it there).
+    { 3, 1, 4.0f, 2.0f, 12000.0, 0.5, Measure::level, around (6.0, 0.05), { { 0, -30.0f }, { 5, 0.0f }, { 2, 0.1f }, { 3, 1500.0f } } },
+    // Drive on a quiet tone far under the threshold is plain gain; warmth 1 saturates at 4 x.
+    { 4, 0, 0.0f, 12.0f, 1000.0, 0.01, Measure::level, around (12.0, 0.02), { { 5, 0.0f } } },
+    { 4, 5, 0.0f, 1.0f, 1000.0, 0.3, Measure::level,
+      around (saturatedFundamentalDb (0.3, 4.0) - saturatedFundamentalDb (0.3, 1.0), 0.1), { { 0, 0.0f }, { 1, 0.0f } } },
+    // The tone low-pass (Q 0.707) two octaves under 8 kHz takes about 24 dB.
+    { 5, 4, 18000.0f, 2000.0f, 8000.0, 0.01, Measure::level, { -30.0, -20.0 }, { { 0, 0.0f }, { 3, 100.0f } } },
+    // A -50 dB tone: closed 10 dB under a -40 dB threshold (7 dB per dB, capped at the 60 dB
+    // range), open under a -60 dB one; a 5 ms release lets the gain settle.
+    { 7, 0, -40.0f, -60.0f, 1000.0, std::pow (10.0, -50.0 / 20.0), Measure::level, around (60.0, 0.05), { { 3, 5.0f } } },
+    // At 6 dB below full scale in the band: 18 dB over a -24 dB threshold at 8:1, or at a -6 dB
+    // threshold inside the 6 dB knee (0.875 x 3 x 3 / 12).
+    { 8, 1, -24.0f, -6.0f, 6000.0, 0.5, Measure::level, around (0.875 * 18.0 - 0.875 * 9.0 / 12.0, 0.1), { { 0, 6000.0f }, { 2, 24.0f } } },
+    // Listening to the band two octaves below its centre: a higher Q narrows it.
+    { 8, 4, 1.0f, 4.0f, 1500.0, 0.5, Measure::level,
+      around (bandPassDb (1500.0, 6000.0, 4.0) - bandPassDb (1500.0, 6000.0, 1.0), 0.05), { { 0, 6000.0f }, { 3, 1.0f }, { 1, 0.0f } } },
+    // Three bands, 4:1 (slope 0.75): the crossovers move how much of a 1 kHz tone (-12 dB) each
+    // band's detector sees; each band's threshold moves its own reduction only.
+    { 10, 0, 100.0f, 400.0f, 1000.0, 0.25, Measure::reduction,
+      around (0.75 * (onePoleDb (1000.0, 400.0) - onePoleDb (1000.0, 100.0)), 0.1), { { 2, -48.0f }, { 3, 0.0f }, { 4, 0.0f }, { 5, 4.0f } } },
+    { 10, 1, 1200.0f, 12000.0f, 1000.0, 0.25, Measure::reduction,
+      around (0.75 * (onePoleDb (1000.0, 12000.0, true) - onePoleDb (1000.0, 1200.0, true)), 0.1),
+      { { 2, 0.0f }, { 3, 0.0f }, { 4, -48.0f }, { 5, 4.0f } } },
+    { 10, 3, -30.0f, -40.0f, 1000.0, 0.25, Measure::reduction, around (7.5, 0.05), { { 2, 0.0f }, { 4, 0.0f }, { 5, 4.0f } } },
+    { 10, 4, -30.0f, -40.0f, 12000.0, 0.25, Measure::reduction, around (7.5, 0.05), { { 2, 0.0f }, { 3, 0.0f }, { 5, 4.0f } } },
+};
+} // namespace
+
+TEST (DynamicsControls, EachControlMovesTheSettledToneOrReductionByWhatItsStageGives)
+{
+    for (const auto& t : turns)
+    {
+        auto before = t.others, after = t.others;
+        before.push_back ({ t.param, t.from });
+        after.push_back ({ t.param, t.to });
+        float ra = 0.0f, rb = 0.0f;
+        const auto a = toneLevels (t.id, before, t.frequency, Feed::both, t.amplitude, &ra);
+        const auto b = toneLevels (t.id, after, t.frequency, Feed::both, t.amplitude, &rb);
+        const auto where = std::to_string (t.id) + " " + kyvsuite::describeModel (t.id).params[t.param].name;
+        const auto changes = t.measure == Measure::level ? std::vector<double> { b.first - a.first, b.second - a.second }
+                                                         : std::vector<double> { (double) rb - ra };
+        for (double change : changes)
+        {
+            EXPECT_GE (change, t.change.low) << where;
+            EXPECT_LE (change, t.change.high) << where;
+        }
+    }
+}
+
 TEST (DynamicsControls, MixBlendsTheDryInputAndTheProcessedPairSampleBySample)
 {
     // Mix 0 is the input itself (the limiter's late by its look-ahead); 30 percent is 0.7 of it and
@@ -202,4 +313,44 @@ TEST (DynamicsControls, MixBlendsTheDryInputAndTheProcessedPairSampleBySample)
         EXPECT_LT (worst, 1e-6) << id;
         EXPECT_GT (wetDifference, 1e-5) << id << ": the settings do change the sound";
     }
+}
+
+TEST (DynamicsControls, LookaheadIsHowLongBeforeAPeakTheLimiterTurnsDown)
+{
+    // A quiet level, then one 22 dB over the ceiling: the delayed quiet output starts falling the
+    // lookahead (rounded to whole samples) before the loud part leaves.
+    for (float lookahead : { 0.1f, 2.0f, 7.5f, 10.0f })
+    {
+        Driver d (9, rate, { { 0, -6.0f }, { 1, lookahead }, { 3, 0.0f } });
+        const int step = 4800, latency = d.engine.latency();
+        int firstTurnedDown = -1;
+        for (int n = 0; n < step + latency && firstTurnedDown < 0; ++n)
+            if (n > latency && std::fabs (d.frame (n < step ? 0.05f : 4.0f)) < 0.05f * 0.999f)
+                firstTurnedDown = n;
+            else if (n <= latency)
+                d.frame (n < step ? 0.05f : 4.0f);
+        ASSERT_GE (firstTurnedDown, 0) << lookahead;
+        EXPECT_NEAR ((step + latency - firstTurnedDown) * 1000.0 / rate, lookahead, 0.5 * 1000.0 / rate) << lookahead;
+    }
+}
+
+TEST (DynamicsControls, TransientShaperLengthAndSensitivitySetHowLongATailIsCut)
+{
+    // Sustain -18 dB: after a loud note the quieter tail is cut while the slow follower, falling
+    // with time constant Length, stays well above the fast one; the time until the tail is back to
+    // within 9 dB scales with Length (the fast follower's 20 ms fall hardly counts). A higher floor (Sensitivity) stops the cut sooner.
+    const auto cutMs = [] (float length, float sensitivity)
+    {
+        Driver d (6, rate, { { 0, 0.0f }, { 1, -18.0f }, { 2, sensitivity }, { 3, length } });
+        d.hold (0.5f, 9600);
+        const float tail = 0.01f;
+        double last = -1.0; // the cut builds up as the fast follower falls, then fades
+        for (int n = 0; n < 3 * 48000; ++n)
+            if (d.frame (tail) / tail < kyvtest::gainOf (-9.0))
+                last = n * 1000.0 / rate;
+        return last;
+    };
+    const double shortCut = cutMs (100.0f, 50.0f), longCut = cutMs (400.0f, 50.0f);
+    EXPECT_NEAR (longCut / shortCut, 4.0, 0.1);
+    EXPECT_LT (cutMs (100.0f, 100.0f), 0.8 * cutMs (100.0f, 0.0f));
 }

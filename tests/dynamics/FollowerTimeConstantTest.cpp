@@ -140,6 +140,26 @@ TEST (FollowerTimeConstants, MatchTheirAttackAndReleaseTimes)
           [] (const Observation& o) { return std::log2 (o.d.engine.ladderCutoff / 1000.0) / 2.0; } },
         { "Cindral release", 19, { { 0, 1000.0f }, { 3, 2.0f }, { 4, 50.0f } }, Signal::Steady, 0, 1.0f, 0.1f, 150.0,
           [] (const Observation& o) { return std::log2 (o.d.engine.ladderCutoff / 1000.0) / 2.0; } },
+        // The same followers away from their defaults: the time is the control's, not a constant.
+        { "Korvel release 600 ms", 2, { { 0, 36.0f }, { 3, 2.0f }, { 2, 600.0f } }, Signal::Steady, 0, 1.0f, 0.0f, 600.0,
+          [] (const Observation& o) { return std::pow (10.0, (o.d.reduction() / 1.0 - 18.0) / 20.0); }, 0.0 },
+        { "Ambrine attack 40 ms", 3, { { 0, -40.0f }, { 4, 20.0f }, { 5, 0.0f }, { 2, 40.0f } }, Signal::Alternating, 0, 0.1f, 1.0f, 40.0,
+          levelFromReduction (-40.0, 0.75) },
+        { "Ambrine release 800 ms", 3, { { 0, -40.0f }, { 4, 20.0f }, { 5, 0.0f }, { 3, 800.0f } }, Signal::Alternating, 0, 1.0f, 0.1f, 800.0,
+          levelFromReduction (-40.0, 0.75) },
+        { "Velmora power attack 60 ms", 4, { { 4, 60.0f } }, Signal::Steady, 0, 0.01f, 0.5f, 60.0,
+          [] (const Observation& o) { return (double) o.d.engine.envelopes[0]; } },
+        { "Velmora power recovery 1200 ms", 4, { { 2, 1200.0f } }, Signal::Steady, 0, 0.5f, 0.01f, 1200.0,
+          [] (const Observation& o) { return (double) o.d.engine.envelopes[0]; } },
+        { "Grizzen attack 12 ms", 5, { { 0, 0.0f }, { 1, 12.0f } }, Signal::Steady, 0, 0.5f, 1.0f, 12.0, levelFromReduction (-12.0, 0.75) },
+        { "Grizzen sustain 800 ms", 5, { { 0, 0.0f }, { 2, 800.0f } }, Signal::Steady, 0, 1.0f, 0.5f, 800.0, levelFromReduction (-12.0, 0.75) },
+        { "Sarnet attack 10 ms", 7, { { 0, -40.0f }, { 1, 60.0f }, { 2, 0.0f }, { 5, 0.0f }, { 6, 20.0f }, { 4, 10.0f } }, Signal::Steady, 0,
+          kyvtest::gainOf (-70.0), kyvtest::gainOf (-30.0), 10.0, gain },
+        { "Sarnet release 400 ms", 7, { { 0, -40.0f }, { 1, 60.0f }, { 2, 0.0f }, { 5, 0.0f }, { 6, 20.0f }, { 3, 400.0f } }, Signal::Steady, 0,
+          kyvtest::gainOf (-30.0), kyvtest::gainOf (-70.0), 400.0, gain },
+        { "Whisra release 200 ms", 8, { { 0, 6000.0f }, { 1, -24.0f }, { 2, 24.0f }, { 5, 200.0f } }, Signal::Tone, 6000.0, 1.0f, 0.0f, 200.0,
+          levelFromReduction (-24.0, 0.875), 0.0 },
+        { "Bastrel release 400 ms", 9, { { 0, -1.0f }, { 2, 400.0f } }, Signal::Steady, 0, 4.0f, 0.1f, 400.0, delayedGain },
     };
     for (const auto& row : rows)
     {

@@ -177,6 +177,10 @@ const std::vector<Move> moves = {
     { 56, "filterenv", 0.0f, 2.0f, 57, Probe::relative, 5.0, { 6.0, 30.0 }, 0.2, 0.5, plus (plainLeadwin, { { "cutoff", 500.0f } }) },
     { 56, "shape", 0.0f, 1.0f, 57, Probe::relative, 2.0, { -400.0, -30.0 }, 0.2, 0.5, plus (plainLeadwin, { { "pulse", 0.5f } }) },
     { 56, "pulse", 0.5f, 0.25f, 57, Probe::relative, 2.0, { 30.0, 400.0 }, 0.2, 0.5, plus (plainLeadwin, { { "shape", 1.0f } }) },
+    // The sub square's fundamental (4 / pi at f / 2) against the sawtooth's (2 / pi at f) grows
+    // as 2 x Sub: 12 dB from 0.25 to 1 (the closing tanh, which the mix drives near full scale,
+    // adds about 2 dB).
+    { 56, "sub", 0.25f, 1.0f, 57, Probe::relative, 0.5, { 10.0, 15.0 }, 0.2, 0.5, plainLeadwin },
     // Operix without modulation is operator 1's sine at ratio1 x f.
     { 57, "ratio1", 1.0f, 2.0f, 57, Probe::pitch, 0, around (220.0, 0.5), 0.2, 0.5, plainOperix },
     // Feedback turns operator 4 from a sine toward a sawtooth, so operator 3 (heard directly in
@@ -244,6 +248,56 @@ TEST (InstrumentControls, EachControlMovesItsMeasureOnBothSides)
                                + (side ? " right" : " left");
             EXPECT_GE (change, m.change.low) << where;
             EXPECT_LE (change, m.change.high) << where;
+        }
+    }
+}
+
+TEST (InstrumentControls, GlideGoesMostOfTheWayInItsTime)
+{
+    // Legato from note 48 to 60: the pitch moves exponentially with time constant Glide, so one
+    // Glide later the sound is at note 48 + 12 (1 - 1/e), measured over 20 ms around that moment.
+    struct Case { int id; float glide; };
+    for (const auto& c : { Case { 56, 0.1f }, Case { 56, 0.4f }, Case { 62, 0.1f }, Case { 62, 0.4f } })
+    {
+        auto settings = c.id == 56 ? plainLeadwin : plainLowdrop;
+        settings.push_back ({ "glide", c.glide });
+        Instrument mono (c.id, instrumentValues (c.id, settings));
+        mono.engine.noteOn (48, 1.0f);
+        mono.render (0.1);
+        mono.engine.noteOn (60, 1.0f);
+        const auto out = mono.render (c.glide + 0.01);
+        const double expected = noteFrequency (48.0 + 12.0 * (1.0 - std::exp (-1.0)));
+        EXPECT_NEAR (zeroCrossingFrequency (slice (out.left, rate, c.glide - 0.01, c.glide + 0.01), rate), expected, 0.005 * expected)
+            << c.id << " glide " << c.glide;
+    }
+}
+
+TEST (InstrumentControls, EachDrawbarSoundsItsOwnWheel)
+{
+    // One drawbar at 8 (gain 1) reads the tonewheel of its footage: the note offset by -12, +7,
+    // 0, +12, +19, +24, +28, +31 or +36 semitones, at the level the 8 ft bar gives the note itself.
+    const char* bars[] = { "draw16", "draw513", "draw8", "draw4", "draw223", "draw2", "draw135", "draw113", "draw1" };
+    const int offsets[] = { -12, 7, 0, 12, 19, 24, 28, 31, 36 };
+    const auto alone = [&] (int bar)
+    {
+        std::vector<std::pair<const char*, float>> settings = { { "percussion", 0.0f }, { "leakage", 0.0f }, { "depth", 0.0f } };
+        for (int k = 0; k < 9; ++k)
+            settings.push_back ({ bars[k], k == bar ? 8.0f : 0.0f });
+        Instrument organ (60, instrumentValues (60, settings));
+        organ.engine.noteOn (57, 1.0f);
+        return organ.render (0.5);
+    };
+    const auto eight = alone (2);
+    const double reference = partial (slice (eight.left, rate, 0.1, 0.5), noteFrequency (57), rate);
+    for (int k = 0; k < 9; ++k)
+    {
+        const auto out = alone (k);
+        for (const auto* side : { &out.left, &out.right })
+        {
+            const auto w = slice (*side, rate, 0.1, 0.5);
+            EXPECT_NEAR (20.0 * std::log10 (partial (w, noteFrequency (57 + offsets[k]), rate) / reference), 0.0, 0.05) << bars[k];
+            if (k != 2)
+                EXPECT_LT (partial (w, noteFrequency (57), rate), 1e-3 * reference) << bars[k];
         }
     }
 }

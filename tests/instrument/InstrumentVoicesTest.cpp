@@ -50,24 +50,52 @@ TEST (InstrumentVoices, NotesAndPitchBendSoundAtTheirEqualTemperedFrequencies)
 TEST (InstrumentVoices, EnvelopeTimesMeasuredFromTheAmplitude)
 {
     // Attack 0.2 s (linear), decay toward 0.4 with time constant 0.6 / 6 = 0.1 s, release from
-    // 1.0 s with time constant 0.9 / 9 = 0.1 s.
-    Instrument synth (57, pureSine ({ { "attack", 0.2f }, { "decay", 0.6f }, { "sustain", 0.4f }, { "release", 0.9f } }));
-    synth.engine.noteOn (69, 1.0f);
-    auto held = synth.render (1.0);
-    synth.engine.noteOff (69);
-    const auto released = synth.render (1.0);
-    held.left.insert (held.left.end(), released.left.begin(), released.left.end());
+    // 1.0 s with time constant 0.9 / 9 = 0.1 s; every model with these controls, each on a steady
+    // plain voice, its level the RMS over two periods of the 440 Hz note around each 2.5 ms step.
+    struct Voice { int id; std::vector<std::pair<const char*, float>> plain; };
+    const Voice voices[] = {
+        { 57, { { "index2", 0.0f }, { "index3", 0.0f }, { "index4", 0.0f }, { "feedback", 0.0f } } },
+        { 55, { { "detune", 0.0f }, { "lfodepth", 0.0f }, { "filterenv", 0.0f }, { "tracking", 0.0f }, { "cutoff", 18000.0f },
+                { "resonance", 0.0f }, { "spread", 0.0f } } },
+        { 58, { { "scandepth", 0.0f }, { "position", 0.0f }, { "warp", 0.5f }, { "cutoff", 18000.0f }, { "resonance", 0.0f } } },
+        { 60, { { "draw16", 0.0f }, { "draw513", 0.0f }, { "draw4", 0.0f }, { "draw223", 0.0f }, { "draw2", 0.0f },
+                { "percussion", 0.0f }, { "leakage", 0.0f }, { "depth", 0.0f } } },
+        { 56, { { "sub", 0.0f }, { "drive", 0.0f }, { "filterenv", 0.0f }, { "cutoff", 18000.0f }, { "resonance", 0.0f }, { "glide", 0.0f } } },
+        { 62, { { "drop", 0.0f }, { "click", 0.0f }, { "drive", 0.0f }, { "glide", 0.0f } } },
+    };
+    for (const auto& voice : voices)
+    {
+        auto settings = voice.plain;
+        for (const auto& e : { std::pair<const char*, float> { "attack", 0.2f }, { "decay", 0.6f }, { "sustain", 0.4f }, { "release", 0.9f } })
+            settings.push_back (e);
+        Instrument synth (voice.id, instrumentValues (voice.id, settings));
+        synth.engine.noteOn (69, 1.0f);
+        auto held = synth.render (1.0);
+        synth.engine.noteOff (69);
+        const auto released = synth.render (1.0);
+        held.left.insert (held.left.end(), released.left.begin(), released.left.end());
 
-    const double window = 0.0025;
-    const auto env = peakEnvelope (held.left, 120);
-    const float top = *std::max_element (env.begin(), env.end());
+        const double window = 0.0025;
+        std::vector<float> env;
+        const size_t span = 218; // two periods of 440 Hz, within 0.1 %
+        for (size_t centre = 60; centre + span / 2 <= held.left.size(); centre += 120)
+        {
+            double sum = 0.0;
+            for (size_t n = centre - std::min (centre, span / 2); n < centre + span / 2; ++n)
+                sum += (double) held.left[n] * held.left[n];
+            env.push_back ((float) std::sqrt (sum / (double) span));
+        }
+        const float top = *std::max_element (env.begin(), env.end());
 
-    EXPECT_NEAR (crossingTime (env, window, 0.0, 0.5f * top, true), 0.1, 0.004);   // linear: half way at half the time
-    EXPECT_NEAR (crossingTime (env, window, 0.0, 0.995f * top, true), 0.2, 0.004);
-    const float decayed = top * (0.4f + 0.6f * std::exp (-1.0f));
-    EXPECT_NEAR (crossingTime (env, window, 0.2, decayed, false), 0.3, 0.004);
-    EXPECT_NEAR (env[(size_t) (0.9 / window)] / top, 0.4f, 0.002f); // sustain
-    EXPECT_NEAR (crossingTime (env, window, 1.0, 0.4f * top * std::exp (-2.0f), false), 1.2, 0.004);
+        const auto id = std::to_string (voice.id);
+        EXPECT_NEAR (crossingTime (env, window, 0.0, 0.5f * top, true), 0.1, 0.004) << id; // linear: half way at half the time
+        EXPECT_NEAR (crossingTime (env, window, 0.0, 0.995f * top, true), 0.2, 0.004) << id;
+        const float decayed = top * (0.4f + 0.6f * std::exp (-1.0f));
+        EXPECT_NEAR (crossingTime (env, window, 0.2, decayed, false), 0.3, 0.004) << id;
+        // Sustain; the two-period window rounds the corner at the top, about 1 % low.
+        EXPECT_NEAR (env[(size_t) (0.9 / window)] / top, 0.4f * 1.01f, 0.002f) << id;
+        EXPECT_NEAR (crossingTime (env, window, 1.0, 0.4f * top * std::exp (-2.0f), false), 1.2, 0.004) << id;
+    }
 }
 
 TEST (InstrumentVoices, VelocityScalesTheAmplitude)
