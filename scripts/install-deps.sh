@@ -11,9 +11,9 @@ packages=(
     xvfb xauth clang libclang-rt-14-dev
     liblilv-dev lv2-dev dpkg-dev
     # The Windows build: MinGW-w64 (posix threads), its zlib, wine to run the Windows tests and
-    # GoogleTest's sources (the Windows test program compiles them).
+    # GoogleTest's sources (the Windows test program compiles them), NSIS for the installer.
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    libz-mingw-w64-dev wine64 googletest
+    libz-mingw-w64-dev wine64 googletest nsis
 )
 
 sudo_cmd=()
