@@ -5,19 +5,14 @@
 // processor.
 #include "host/HostedPlugin.h"
 #include "host/MemberRender.h"
+#include "host/windows/WindowsComparison.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdio>
 
 using namespace kyvtest;
 
 namespace
 {
-
-// Under wine the Linux file system is drive Z:.
-juce::String windowsPath (const juce::File& file) { return "Z:" + file.getFullPathName(); }
 
 // Runs a command of the Windows test program; returns its output when it fails.
 ::testing::AssertionResult runOnWindows (const juce::StringArray& arguments)
@@ -76,35 +71,6 @@ StereoRender renderOnLinux (int id, StateKind kind = StateKind::none, const juce
     }
     return hostedRender (*plugin, id, { memberInput (id, 0), memberInput (id, 1) },
                          kind == StateKind::none ? nullptr : &hostState);
-}
-
-// The two builds share every line of the processor and the engines, but not the maths library:
-// MinGW's sin, cos, pow and exp differ from glibc's in the last bit for a few arguments in a
-// thousand, and the members design their filters and oscillators with them. Such a bit moves an
-// output sample by an ulp or two; anything that differs in what the code does (another parameter
-// value, another state) moves it by orders of magnitude more than this bound.
-constexpr double largestAllowedDifference = 1.0e-5;
-
-::testing::AssertionResult soundsTheSame (const StereoRender& onWindows, const StereoRender& onLinux)
-{
-    if (onWindows.left.size() != (size_t) memberRenderLength || onLinux.left.size() != (size_t) memberRenderLength)
-        return ::testing::AssertionFailure() << "missing render";
-    double largest = 0.0;
-    size_t where = 0, differing = 0;
-    for (auto channel : { &StereoRender::left, &StereoRender::right })
-        for (size_t i = 0; i < (size_t) memberRenderLength; ++i)
-        {
-            const auto a = (onWindows.*channel)[i], b = (onLinux.*channel)[i];
-            const double d = std::abs ((double) a - (double) b);
-            differing += a != b;
-            if (d > largest || std::isnan (d))
-                largest = d, where = i;
-        }
-    std::printf ("Windows against Linux: %zu of %d samples differ, the most by %.3g (frame %zu)\n", differing,
-                 2 * memberRenderLength, largest, where);
-    if (largest <= largestAllowedDifference)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " samples differ, the most by " << largest << " at frame " << where;
 }
 
 juce::MemoryBlock linuxState (int id)

@@ -42,24 +42,33 @@ function (kyv_add_windows_tests host_target)
 
     # The Linux host program compares the two builds, running the Windows one under wine.
     string (REPLACE ";" "," member_ids "${KYV_WINDOWS_MEMBER_IDS}")
-    target_sources (${host_target} PRIVATE host/windows/WindowsBundleTest.cpp)
+    target_sources (${host_target} PRIVATE
+        host/windows/WindowsComparison.cpp host/windows/WindowsBundleTest.cpp host/windows/WindowsRendererTest.cpp)
     target_compile_definitions (${host_target} PRIVATE
         "KYV_WINE64=\"${KYV_WINE64}\"" "KYV_WINDOWS_HOST=\"${KYV_WINDOWS_HOST}\""
+        "KYV_WINDOWS_RENDER=\"${KYV_WINDOWS_RENDER}\""
         "KYV_WINDOWS_MEMBER_IDS=${member_ids}"
-        "KYV_STATE_CORPUS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/state/corpus\"")
+        "KYV_STATE_CORPUS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/state/corpus\""
+        "KYV_RENDER_CORPUS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/render/corpus\"")
+    # Each comparison: a test name, then the filter of the host program's tests it runs.
     set (comparisons "")
     foreach (id IN LISTS KYV_WINDOWS_MEMBER_IDS)
-        list (APPEND comparisons "WindowsMembers/WindowsMember.*/model${id}")
+        list (APPEND comparisons WindowsBundle.model${id} "WindowsMembers/WindowsMember.*/model${id}")
     endforeach ()
+    list (APPEND comparisons WindowsBundle.cabinet "WindowsCabinet.*")
     # The damaged states reach the plain member and the cabinet.
-    list (APPEND comparisons "WindowsCabinet.*" "WindowsStateCorpus/WindowsDamagedState.*_model14" "WindowsStateCorpus/WindowsDamagedState.*_model53")
-    foreach (filter IN LISTS comparisons)
-        string (REGEX REPLACE "[/*]+" "." name "${filter}")
-        string (REGEX REPLACE "\\.+" "." name "WindowsBundle.${name}")
-        string (REGEX REPLACE "\\.$" "" name "${name}")
+    foreach (id 14 53)
+        list (APPEND comparisons WindowsBundle.damagedStates.model${id} "WindowsStateCorpus/WindowsDamagedState.*_model${id}")
+    endforeach ()
+    # kyv-render.exe against kyv-render on the damaged inputs, responses and presets.
+    foreach (group input ir preset)
+        list (APPEND comparisons WindowsRenderer.${group} "WindowsRendererCorpus/WindowsRenderer.*/${group}_*")
+    endforeach ()
+    while (comparisons)
+        list (POP_FRONT comparisons name filter)
         add_test (NAME ${name} COMMAND ${host_target} "--gtest_filter=${filter}")
         _kyv_wine_test (${name} kyv_wine_prefix)
-    endforeach ()
+    endwhile ()
 
     # The installer, in a wine prefix of its own (it writes the registry): installs silently,
     # the installed bundles load, and the uninstaller removes them and its registry entry.
