@@ -14,22 +14,6 @@ using namespace kyvtest;
 namespace
 {
 
-// Runs a command of the Windows test program; returns its output when it fails.
-::testing::AssertionResult runOnWindows (const juce::StringArray& arguments)
-{
-    juce::StringArray command { KYV_WINE64, KYV_WINDOWS_HOST };
-    command.addArray (arguments);
-    juce::ChildProcess windows;
-    if (! windows.start (command))
-        return ::testing::AssertionFailure() << "cannot start " << command.joinIntoString (" ");
-    const auto output = windows.readAllProcessOutput();
-    windows.waitForProcessToFinish (120000);
-    const auto code = windows.getExitCode();
-    if (code != 0)
-        return ::testing::AssertionFailure() << command.joinIntoString (" ") << " exited " << (int) code << "\n" << output;
-    return ::testing::AssertionSuccess();
-}
-
 struct TempFile
 {
     juce::File file = juce::File::createTempFile (".kyv");

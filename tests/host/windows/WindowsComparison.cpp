@@ -6,6 +6,21 @@
 namespace kyvtest
 {
 
+::testing::AssertionResult runOnWindows (const juce::StringArray& arguments)
+{
+    juce::StringArray command { KYV_WINE64, KYV_WINDOWS_HOST };
+    command.addArray (arguments);
+    juce::ChildProcess windows;
+    if (! windows.start (command))
+        return ::testing::AssertionFailure() << "cannot start " << command.joinIntoString (" ");
+    const auto output = windows.readAllProcessOutput();
+    windows.waitForProcessToFinish (120000);
+    const auto code = windows.getExitCode();
+    if (code != 0)
+        return ::testing::AssertionFailure() << command.joinIntoString (" ") << " exited " << (int) code << "\n" << output;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult soundsTheSame (const StereoRender& onWindows, const StereoRender& onLinux)
 {
     const auto length = onLinux.left.size();

@@ -10,6 +10,10 @@ namespace kyvtest
 // A Linux path as a Windows program under wine sees it (the Linux file system is drive Z:).
 inline juce::String windowsPath (const juce::File& file) { return "Z:" + file.getFullPathName(); }
 
+// Runs a command of the Windows test program (WindowsHostMain.cpp) under wine; the failure
+// carries the command and its output.
+::testing::AssertionResult runOnWindows (const juce::StringArray& arguments);
+
 // The two builds share every line of the processor and the engines, but not the maths library:
 // MinGW's sin, cos, pow and exp differ from glibc's in the last bit for a few arguments in a
 // thousand, and the members design their filters and oscillators with them. Such a bit moves an

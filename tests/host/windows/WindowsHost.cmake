@@ -40,6 +40,7 @@ target_sources (kyv_windows_host PRIVATE
     "${win_source}/host/HostedPluginTest.cpp"
     "${win_source}/host/HostedMembersTest.cpp"
     "${win_source}/host/StateRoundTripHostTest.cpp"
+    "${win_source}/host/windows/EditorCapture.cpp"
     "${win_source}/host/windows/WindowsHostMain.cpp")
 target_compile_definitions (kyv_windows_host PRIVATE
     JUCE_PLUGINHOST_VST3=1

@@ -6,10 +6,12 @@
 //   kyv_windows_host render ID OUTPUT --plugin-state FILE   ... with the plug-in's own state bytes,
 //                                                       handed over as a host restoring a project does
 //   kyv_windows_host state ID OUTPUT                    writes the state after stateWithTestSettings
+//   kyv_windows_host editor ID OUTPUT.png               opens the editor, writes a screenshot of it
 //   kyv_windows_host load MODULE...                     loads each module, prints its plug-in name
 // Renders are raw, as writeRawRender writes them. Exit codes: 0 done, 1 failed, 2 bad arguments.
 #include "host/HostedPlugin.h"
 #include "host/MemberRender.h"
+#include "host/windows/EditorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,22 @@ int stateCommand (int id, const juce::StringArray& args)
     return juce::File (args[2]).replaceWithData (bytes.getData(), bytes.getSize()) ? 0 : 1;
 }
 
+int editorCommand (int id, const juce::StringArray& args)
+{
+    if (args.size() != 3)
+        return 2;
+    auto plugin = kyvtest::loadPlugin (juce::File (kyvtest::builtMember (id).vst3Bundle));
+    if (plugin == nullptr)
+        return 1;
+    const auto picture = kyvtest::captureEditor (*plugin);
+    if (! picture.isValid())
+        return 1;
+    const juce::File file (args[2]);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out) ? 0 : 1;
+}
+
 int loadCommand (const juce::StringArray& args)
 {
     for (int i = 1; i < args.size(); ++i)
@@ -86,6 +104,8 @@ int runCommand (const juce::StringArray& args)
         return renderCommand (id, args);
     if (args[0] == "state")
         return stateCommand (id, args);
+    if (args[0] == "editor")
+        return editorCommand (id, args);
     return 2;
 }
 

@@ -40,13 +40,21 @@ function (kyv_add_windows_tests host_target)
         _kyv_wine_test (Windows.HostedMember.model${id} kyv_wine_prefix)
     endforeach ()
 
+    # The Linux editor painted at a given size, for the comparison with the Windows screenshot.
+    add_executable (kyv_editor_snapshot host/windows/EditorSnapshot.cpp)
+    target_link_libraries (kyv_editor_snapshot PRIVATE kyv_plugin_code)
+    target_include_directories (kyv_editor_snapshot PRIVATE ${PROJECT_SOURCE_DIR})
+    add_dependencies (${host_target} kyv_editor_snapshot)
+
     # The Linux host program compares the two builds, running the Windows one under wine.
     string (REPLACE ";" "," member_ids "${KYV_WINDOWS_MEMBER_IDS}")
     target_sources (${host_target} PRIVATE
-        host/windows/WindowsComparison.cpp host/windows/WindowsBundleTest.cpp host/windows/WindowsRendererTest.cpp)
+        host/windows/WindowsComparison.cpp host/windows/WindowsBundleTest.cpp host/windows/WindowsRendererTest.cpp
+        host/windows/WindowsEditorTest.cpp)
     target_compile_definitions (${host_target} PRIVATE
         "KYV_WINE64=\"${KYV_WINE64}\"" "KYV_WINDOWS_HOST=\"${KYV_WINDOWS_HOST}\""
         "KYV_WINDOWS_RENDER=\"${KYV_WINDOWS_RENDER}\""
+        "KYV_EDITOR_SNAPSHOT=\"$<TARGET_FILE:kyv_editor_snapshot>\""
         "KYV_WINDOWS_MEMBER_IDS=${member_ids}"
         "KYV_STATE_CORPUS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/state/corpus\""
         "KYV_RENDER_CORPUS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/render/corpus\"")
@@ -69,6 +77,13 @@ function (kyv_add_windows_tests host_target)
         add_test (NAME ${name} COMMAND ${host_target} "--gtest_filter=${filter}")
         _kyv_wine_test (${name} kyv_wine_prefix)
     endwhile ()
+
+    # The editors open on the X server the test run has (xvfb-run), one at a time.
+    foreach (id 14 55)
+        add_test (NAME WindowsEditor.model${id} COMMAND ${host_target} "--gtest_filter=WindowsEditors/WindowsEditor.*/model${id}")
+        _kyv_wine_test (WindowsEditor.model${id} kyv_wine_prefix)
+        set_tests_properties (WindowsEditor.model${id} PROPERTIES RESOURCE_LOCK kyv_wine_screen)
+    endforeach ()
 
     # The installer, in a wine prefix of its own (it writes the registry): installs silently,
     # the installed bundles load, and the uninstaller removes them and its registry entry.
