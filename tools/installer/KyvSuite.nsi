@@ -16,6 +16,9 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Kyv Audio\${PRODUCT}"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; The members share most of their code: a dictionary larger than one bundle finds it again in
+; the next one.
+SetCompressorDictSize 16
 ShowInstDetails show
 ShowUninstDetails show
 
