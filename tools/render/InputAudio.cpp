@@ -1,6 +1,7 @@
 #include "InputAudio.h"
 
 #include "RenderFailure.h"
+#include "shell/AiffSoundData.h"
 
 #include <FLAC/stream_decoder.h>
 
@@ -64,26 +65,6 @@ namespace
         const auto dataStart = std::max<juce::int64> (0, stream.lastPositionSet);
         return std::max<int64_t> (0, (stream.getTotalLength() - dataStart) / bytesPerFrame);
     }
-
-    // The framework's AIFF reader takes the audio's position from the sound-data chunk and
-    // leaves it unset when the file has none (a cut download): it would then read from wherever
-    // that uninitialised position points, which differs from run to run and between systems.
-    bool aiffHasSoundData (const juce::File& file)
-    {
-        juce::FileInputStream in (file);
-        if (! in.openedOk() || in.readIntBigEndian() != (int) juce::ByteOrder::bigEndianInt ("FORM"))
-            return false;
-        in.skipNextBytes (8); // the form's size and type
-        while (in.getNumBytesRemaining() >= 8)
-        {
-            const auto type = in.readIntBigEndian();
-            const auto size = (juce::int64) (juce::uint32) in.readIntBigEndian();
-            if (type == (int) juce::ByteOrder::bigEndianInt ("SSND"))
-                return true;
-            in.skipNextBytes (size + (size & 1));
-        }
-        return false;
-    }
 } // namespace
 
 int64_t countFlacFrames (const juce::File& file)
@@ -134,7 +115,7 @@ InputAudio openInputAudio (const std::string& path)
                                + " channels; only mono and stereo files can be rendered");
     if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
         throw processingError ("'" + path + "' has an unsupported sample rate");
-    if (isAiff && ! aiffHasSoundData (file))
+    if (isAiff && ! kyvsuite::aiffHasSoundData (file))
         throw processingError ("'" + path + "' holds no audio");
     // The PCM readers convert only these sizes; a damaged header with a huge one would make them
     // step through the file by no frames at all, for ever.
