@@ -27,6 +27,13 @@ function (kyv_add_windows_tests host_target)
     add_test (NAME WindowsWinePrefix COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/windows/wine-prefix.sh" "${KYV_WINE64}")
     set_tests_properties (WindowsWinePrefix PROPERTIES FIXTURES_SETUP kyv_wine_prefix ENVIRONMENT "${wine_environment}" TIMEOUT 300)
 
+    # The members' modules as a host's loader sees them (no wine needed).
+    find_program (KYV_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+    if (KYV_MINGW_OBJDUMP)
+        add_test (NAME WindowsModuleExports COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/windows/module-exports-test.sh"
+            "${KYV_MINGW_OBJDUMP}" ${KYV_WINDOWS_MEMBER_MODULES})
+    endif ()
+
     # The host tests built for Windows, run there: identity, parameters, layouts, latency, the
     # render against the Windows in-process processor, and the state round trip; the members'
     # tests one member at a time.
