@@ -1,6 +1,7 @@
 # The framework is the build machine's (sources, build files and helper tool), also when
 # cross-compiling, so it is looked for outside the target's root.
 find_package (JUCE 7.0.5 EXACT CONFIG REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+include (cmake/PatchedVst3Wrapper.cmake)
 # Debian's JUCE bundles no FLAC, Vorbis, PNG or JPEG code: the readers must link those libraries,
 # or the plug-in (a shared module) fails only when a host loads it. kyv_codecs carries the audio
 # codecs, kyv_image_codecs the image ones.

@@ -5,6 +5,7 @@
 #include "../shell/Processor.h"
 #include "../shell/UserMessages.h"
 #include "DisplayView.h"
+#include "FineDragSlider.h"
 #include "MeterReadings.h"
 #include "PanelColours.h"
 #include "PanelImage.h"
@@ -111,20 +112,37 @@ void warn (const messages::Warning& warning)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, warning.title, warning.sentence);
 }
 
-juce::Rectangle<int> scaled (int x, int y, int w, int h, float sx, float sy) noexcept
-{
-    return { (int) ((float) x * sx), (int) ((float) y * sy), (int) ((float) w * sx), (int) ((float) h * sy) };
-}
+juce::Rectangle<int> rectangle (const DesignRect& r) noexcept { return { r.x, r.y, r.width, r.height }; }
 
-juce::Rectangle<int> scaled (const DesignRect& r, float sx, float sy) noexcept
+// Narrows the context to `child` of `parent` the way the framework does before it paints the child:
+// through the child's transform, or else leaving out the opaque siblings painted after it. Whatever
+// is drawn for the child afterwards then meets the same clip, pixel for pixel.
+void clipLikeTheFramework (juce::Graphics& g, const juce::Component& parent, const juce::Component& child)
 {
-    return scaled (r.x, r.y, r.width, r.height, sx, sy);
+    if (child.isTransformed())
+    {
+        g.addTransform (child.getTransform());
+        g.reduceClipRegion (child.getBounds());
+    }
+    else if (g.reduceClipRegion (child.getBounds()))
+    {
+        for (int j = parent.getIndexOfChildComponent (&child) + 1; j < parent.getNumChildComponents(); ++j)
+        {
+            const auto& sibling = *parent.getChildComponent (j);
+            if (sibling.isOpaque() && sibling.isVisible() && ! sibling.isTransformed())
+                g.excludeClipRegion (sibling.getBounds());
+        }
+    }
+    g.setOrigin (child.getPosition());
 }
 } // namespace
 
 Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
 {
     setLookAndFeel (&look);
+    // Clicks on the panel between the controls still reach the editor.
+    designContent.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (designContent);
 
     const auto& descriptor = processorRef.descriptor;
     const int id = processorRef.modelId;
@@ -138,7 +156,7 @@ Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
         const auto& spec = descriptor.params[i];
         const juce::String name (spec.name);
 
-        auto& slider = *sliders.emplace_back (std::make_unique<juce::Slider>());
+        auto& slider = *sliders.emplace_back (std::make_unique<FineDragSlider>());
         slider.setSliderStyle (isFader (id, i) ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 115, 25);
         slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff232b2b));
@@ -148,7 +166,7 @@ Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
         slider.setName (name);
         slider.setTooltip (name + ": Shift-drag for fine control; double-click resets; type in the value box.");
         slider.setWantsKeyboardFocus (true);
-        addAndMakeVisible (slider);
+        designContent.addAndMakeVisible (slider);
 
         sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             processorRef.parameters, spec.id, slider));
@@ -161,24 +179,24 @@ Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
         label.setJustificationType (juce::Justification::centred);
         label.setFont (juce::Font (13.0f, juce::Font::bold));
         label.setColour (juce::Label::textColourId, ink);
-        addAndMakeVisible (label);
+        designContent.addAndMakeVisible (label);
     }
 
-    addAndMakeVisible (saveButton);
-    addAndMakeVisible (loadButton);
-    addAndMakeVisible (defaultButton);
+    designContent.addAndMakeVisible (saveButton);
+    designContent.addAndMakeVisible (loadButton);
+    designContent.addAndMakeVisible (defaultButton);
     saveButton.onClick = [this] { dialog (SavePreset); };
     loadButton.onClick = [this] { dialog (LoadPreset); };
     defaultButton.onClick = [this] { resetToDefaults (processorRef); };
 
-    addAndMakeVisible (bypassButton);
+    designContent.addAndMakeVisible (bypassButton);
     bypassButton.setColour (juce::ToggleButton::textColourId, ink);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processorRef.parameters, "bypass", bypassButton);
 
     if (id == 53)
     {
-        addAndMakeVisible (loadIrButton);
+        designContent.addAndMakeVisible (loadIrButton);
         loadIrButton.onClick = [this] { dialog (LoadImpulseResponse); };
     }
 
@@ -188,12 +206,12 @@ Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p), processorRef (p)
                                                                   juce::MidiKeyboardComponent::horizontalKeyboard);
         keyboard->setAvailableRange (24, 96);
         keyboard->setLowestVisibleKey (36);
-        addAndMakeVisible (*keyboard);
+        designContent.addAndMakeVisible (*keyboard);
     }
 
     if (isEqualiserId (id))
         if ((spectrumView = createDisplayView (processorRef)) != nullptr)
-            addAndMakeVisible (*spectrumView);
+            designContent.addAndMakeVisible (*spectrumView);
 
     setResizable (true, true);
     setResizeLimits (990, (int) (0.9 * designHeight), 1650, (int) (1.5 * designHeight));
@@ -269,30 +287,34 @@ void Editor::paintChromeImage (const juce::AffineTransform& toPixels)
     chromeImageScale = toPixels;
     // Everything below goes through the same transforms and clip, in the same order, as when the
     // window paints it straight onto a context that scales it, so the pixels are the same. The
-    // clip leaves out what opaque children cover, as the framework's does: where a scale puts
-    // their edges between pixels that clip is anti-aliased, and an anti-aliased clip weights
-    // every anti-aliased pixel painted through it by 255/256.
+    // window's own layer is clipped to leave out what opaque children cover, as the framework's
+    // is: where a scale puts their edges between pixels that clip is anti-aliased, and an
+    // anti-aliased clip weights every anti-aliased pixel painted through it by 255/256.
     juce::Graphics g (chromeImage);
     g.addTransform (toPixels);
-    for (const auto& hole : chromeImageHoles)
-        g.excludeClipRegion (hole);
-    g.drawImageAt (windowPanelImage, 0, 0);
     {
         juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& hole : chromeImageHoles)
+            g.excludeClipRegion (hole);
+        g.drawImageAt (windowPanelImage, 0, 0);
         g.addTransform (designToWindow());
         paintPanelChrome (g, processorRef.modelId, processorRef.descriptor, designHeight);
     }
 
-    // Each body goes where and how the slider's own painting would put it: clipped to the slider,
-    // from its origin, in the area its layout gives the knob or fader.
+    // Each body goes where and how the slider's own painting would put it: through the content's
+    // transform, clipped to the slider, from its origin, in the area its layout gives the knob or
+    // fader.
+    if (! designContent.isVisible())
+        return;
+    clipLikeTheFramework (g, *this, designContent);
     for (const auto& slider : sliders)
     {
         if (! slider->isVisible() || slider->getBounds().isEmpty())
             continue;
         juce::Graphics::ScopedSaveState saved (g);
-        if (! g.reduceClipRegion (slider->getBounds()))
+        clipLikeTheFramework (g, designContent, *slider);
+        if (g.isClipEmpty())
             continue;
-        g.setOrigin (slider->getPosition());
         const auto area = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds;
         if (slider->isRotary())
         {
@@ -309,8 +331,6 @@ void Editor::paintChromeImage (const juce::AffineTransform& toPixels)
 
 void Editor::resized()
 {
-    const float sx = (float) getWidth() / 1100.0f;
-    const float sy = (float) getHeight() / (float) designHeight;
     const auto layout = computePanelLayout (processorRef.modelId, processorRef.descriptor);
 
     if (getWidth() == panelImage.getWidth() && getHeight() == panelImage.getHeight())
@@ -318,24 +338,32 @@ void Editor::resized()
     else if (getWidth() > 0 && getHeight() > 0)
         windowPanelImage = panelImage.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
 
-    saveButton.setBounds (scaled (770, 35, 75, 28, sx, sy));
-    loadButton.setBounds (scaled (855, 35, 75, 28, sx, sy));
-    defaultButton.setBounds (scaled (940, 35, 95, 28, sx, sy));
-    bypassButton.setBounds (scaled (905, 79, 130, 28, sx, sy));
-    loadIrButton.setBounds (scaled (740, 79, 145, 28, sx, sy));
+    // The controls keep their design rectangles; the content's transform is the painting's scale,
+    // so a control's text, text box and chrome scale with the panel around it. (At design size the
+    // transform is the identity and the framework drops it.)
+    designContent.setBounds (0, 0, 1100, designHeight);
+    if (getWidth() > 0 && getHeight() > 0)
+        designContent.setTransform (designToWindow());
+
+    saveButton.setBounds (770, 35, 75, 28);
+    loadButton.setBounds (855, 35, 75, 28);
+    defaultButton.setBounds (940, 35, 95, 28);
+    bypassButton.setBounds (905, 79, 130, 28);
+    // Right of the description box (57 to 747), clear of the BYPASS switch at 905.
+    loadIrButton.setBounds (750, 79, 145, 28);
 
     for (size_t i = 0; i < sliders.size(); ++i)
     {
         const bool placed = i < (size_t) maxParameters;
-        sliders[i]->setBounds (placed ? scaled (layout.knobBounds[i], sx, sy) : juce::Rectangle<int>());
-        labels[i]->setBounds (placed ? scaled (layout.labelBounds[i], sx, sy) : juce::Rectangle<int>());
+        sliders[i]->setBounds (placed ? rectangle (layout.knobBounds[i]) : juce::Rectangle<int>());
+        labels[i]->setBounds (placed ? rectangle (layout.labelBounds[i]) : juce::Rectangle<int>());
     }
 
     if (spectrumView != nullptr)
-        spectrumView->setBounds (scaled (55, 120, 990, 240, sx, sy));
+        spectrumView->setBounds (55, 120, 990, 240);
     if (keyboard != nullptr)
     {
-        keyboard->setBounds (scaled (50, designHeight - 105, 1000, 75, sx, sy));
+        keyboard->setBounds (50, designHeight - 105, 1000, 75);
         // The whole range fits, so spread its white keys over the full width instead of
         // leaving a blank strip on the right.
         int whiteKeys = 0;

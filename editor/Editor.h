@@ -16,7 +16,10 @@ class Processor;
 // The plug-in window: one knob or fader per model parameter in the panel layout's sections,
 // header buttons, the bypass switch, the keyboard for instruments and the spectrum view for
 // the equalisers. Everything is placed in design coordinates (1100 x designHeight) and scaled
-// to the window; painting lives in PanelPainter, the look in kyvhardware::Look.
+// to the window as one: the children sit at their design rectangles inside a design-size
+// content component that carries the window's scale as its transform, so their text, text boxes
+// and switch grow and shrink exactly like the painted panel. Painting lives in PanelPainter, the
+// look in kyvhardware::Look.
 class Editor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -65,6 +68,8 @@ public:
     juce::MidiKeyboardComponent* getKeyboard() const noexcept { return keyboard.get(); }
     juce::Component* getSpectrumView() const noexcept { return spectrumView.get(); }
     juce::FileChooser* getFileChooser() const noexcept { return fileChooser.get(); }
+    // The parent of every control, at design size; its transform maps design units to the window.
+    const juce::Component& getDesignContent() const noexcept { return designContent; }
 
 private:
     void timerCallback() override;
@@ -75,6 +80,8 @@ private:
     // the controls they are attached to, and the look last.
     Processor& processorRef;
     kyvhardware::Look look;
+    // Declared before the controls so that they leave it, not it them, when the editor goes.
+    juce::Component designContent;
     std::vector<std::unique_ptr<juce::Slider>> sliders;
     std::vector<std::unique_ptr<juce::Label>> labels;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
@@ -96,8 +103,8 @@ private:
     // size scaled by chromeImageScale, and made again when that scale changes.
     juce::Image chromeImage;
     juce::AffineTransform chromeImageScale;
-    // The areas of opaque children (the keyboard) left out of the image's clip; made again when
-    // they change.
+    // The areas of opaque children (the keyboard, while the content is at design size and so
+    // not transformed) left out of the image's clip; made again when they change.
     std::vector<juce::Rectangle<int>> chromeImageHoles;
     bool chromeImageEnabled = true;
     float smoothedReduction = 0.0f;

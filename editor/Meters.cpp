@@ -35,8 +35,13 @@ void drawReductionMeter (juce::Graphics& g, float reduction)
     g.fillRect (550, 209, 230, 8);
     g.setColour (juce::Colour (0xff835335));
     g.fillRect (550, 209, reductionBarWidth (r), 8);
+    // Each number centred under the point of the bar that reads it; the reading above says dB.
     g.setFont (bold (9.0f));
-    g.drawText ("0                 18                 36 dB", 545, 220, 240, 14, juce::Justification::centred, true);
+    for (const int mark : { 0, 18, 36 })
+    {
+        const int x = (int) std::lround (reductionMarkX ((float) mark));
+        g.drawText (juce::String (mark), x - 20, 220, 40, 14, juce::Justification::centred, false);
+    }
 }
 
 void drawScope (juce::Graphics& g, const std::array<float, 256>& scope)
@@ -92,6 +97,11 @@ int levelBarWidth (float db) noexcept
 int reductionBarWidth (float reduction) noexcept
 {
     return (int) (juce::jlimit (0.0f, 1.0f, shownReduction (reduction) / 36.0f) * 230.0f);
+}
+
+float reductionMarkX (float reduction) noexcept
+{
+    return 550.0f + juce::jlimit (0.0f, 1.0f, shownReduction (reduction) / 36.0f) * 230.0f;
 }
 
 void drawLevelReadout (juce::Graphics& g, int modelId, juce::Colour ink, float inputDb, float outputDb, float reduction)

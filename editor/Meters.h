@@ -13,6 +13,9 @@ int levelBarWidth (float db) noexcept;
 // Bar width of the reduction meter in design units (230 wide, full at 36 dB).
 int reductionBarWidth (float reduction) noexcept;
 
+// Design x of the point on the reduction bar that reads `reduction` dB (its scale's marks sit there).
+float reductionMarkX (float reduction) noexcept;
+
 // The equalisers' one-line level readout under their spectrum view (and, for model 17, the
 // aggregate reduction beside it).
 void drawLevelReadout (juce::Graphics&, int modelId, juce::Colour ink, float inputDb, float outputDb, float reduction);

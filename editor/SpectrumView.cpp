@@ -128,6 +128,9 @@ void View::mouseDown (const juce::MouseEvent& e)
 {
     endAllGestures();
     selectedNode = hitNode (e.position.toDouble());
+    // A fine drag starts where the node is instead of pulling it under the pointer.
+    const bool fine = e.mods.isShiftDown() && selectedNode >= 0;
+    drag.begin (e.position, fine ? nodePosition (selectedNode).toFloat() - e.position : juce::Point<float>());
     if (selectedNode >= 0)
     {
         beginGesture (nodes[(size_t) selectedNode].gainParameter);
@@ -142,13 +145,14 @@ void View::mouseDrag (const juce::MouseEvent& e)
         return;
     const auto g = geometry();
     const auto& node = nodes[(size_t) selectedNode];
-    // Absolute positioning: the node jumps under the pointer.
+    // Absolute positioning: the node jumps under the point the drag acts at.
+    const auto at = drag.follow (e.position, e.mods.isShiftDown());
     if (node.frequencyParameter >= 0)
-        writeValue (node.frequencyParameter, (float) (g.xToFrequency (e.position.x) / node.frequencyScale));
+        writeValue (node.frequencyParameter, (float) (g.xToFrequency (at.x) / node.frequencyScale));
     if (node.gainParameter >= 0)
     {
         const double o = nodeLowering (selectedNode);
-        const double gain = (SpectrumGeometry::top + g.plotHeight() / 2.0 - e.position.y + o) * 48.0 / g.plotHeight();
+        const double gain = (SpectrumGeometry::top + g.plotHeight() / 2.0 - at.y + o) * 48.0 / g.plotHeight();
         writeValue (node.gainParameter, (float) (gain / node.gainScale));
     }
     repaint();
@@ -290,7 +294,9 @@ void View::paintCurves (juce::Graphics& g, const SpectrumGeometry& geo) const
 
 void View::paintNodes (juce::Graphics& g) const
 {
-    g.setFont (10.0f);
+    const juce::Font numberFont (10.0f);
+    // The widest a two-digit number may be to leave a rim of the circle (radius 7) around it.
+    constexpr float maxNumberWidth = 8.5f;
     for (int k = 0; k < (int) nodes.size(); ++k)
     {
         const auto p = nodePosition (k).toFloat();
@@ -303,7 +309,17 @@ void View::paintNodes (juce::Graphics& g) const
             g.drawEllipse (p.x - 10.0f, p.y - 10.0f, 20.0f, 20.0f, 1.5f);
         }
         g.setColour (juce::Colours::black);
-        g.drawText (juce::String (k + 1), (int) p.x - 7, (int) p.y - 7, 14, 14, juce::Justification::centred);
+        g.setFont (numberFont);
+        const juce::String number (k + 1);
+        // Two digits at the one-digit size are wider than the circle: they get a narrower face
+        // that keeps them inside it.
+        if (number.length() > 1)
+        {
+            auto narrow = numberFont.withHeight (8.5f);
+            narrow.setHorizontalScale (std::min (1.0f, maxNumberWidth / narrow.getStringWidthFloat (number)));
+            g.setFont (narrow);
+        }
+        g.drawText (number, (int) p.x - 7, (int) p.y - 7, 14, 14, juce::Justification::centred);
     }
 }
 

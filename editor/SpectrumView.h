@@ -4,6 +4,7 @@
 // numbered nodes that drag frequency and gain, wheel Q and double-click back to defaults. Every
 // parameter write happens inside a change gesture so hosts record it as automation.
 #include "EqNodes.h"
+#include "FineDrag.h"
 #include "SpectrumAnalyser.h"
 #include "SpectrumGeometry.h"
 #include "shell/AnalysisFifo.h"
@@ -66,6 +67,8 @@ private:
     void paintCaptions (juce::Graphics&) const;
 
     SpectrumAnalyser analyser;
+    // Where the current drag acts: under the pointer, or finer while Shift is held.
+    kyvsuite::FineDrag drag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };

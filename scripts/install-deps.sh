@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang libclang-rt-14-dev
     liblilv-dev lv2-dev dpkg-dev
+    # tests/state/make_damaged_states.py, which writes the damaged-state corpus.
+    python3
     # The Windows build: MinGW-w64 (posix threads), its zlib, wine to run the Windows tests and
     # GoogleTest's sources (the Windows test program compiles them), NSIS for the installer.
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

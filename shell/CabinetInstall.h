@@ -14,4 +14,11 @@ class Processor;
 // held, so no audio block sees half of it; a suspension that was already in place stays.
 void installCabinet (Processor&, std::vector<float> samples, double sampleRate, const juce::String& name);
 
+// Forgets a loaded response: the processor holds none again (as at construction) and the engine
+// plays its built-in one, made for the current rate, swapped in the same way.
+void returnToProceduralCabinet (Processor&);
+
+// The name the editor shows while the built-in response plays.
+inline const char* const proceduralCabinetName = "Original procedural cabinet";
+
 } // namespace kyvsuite

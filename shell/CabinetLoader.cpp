@@ -1,11 +1,11 @@
 #include "CabinetLoader.h"
 
+#include "AudioFileOpening.h"
 #include "CabinetInstall.h"
 #include "CabinetResampler.h"
 #include "Processor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
+#include <algorithm>
 #include <cmath>
 
 namespace kyvsuite
@@ -13,28 +13,26 @@ namespace kyvsuite
 
 namespace
 {
-    constexpr juce::int64 maximumFramesRead = 65536;
+    constexpr int64_t maximumFramesRead = 65536;
     constexpr float largestStorableSample = 4.0f; // the restore refuses anything louder
 }
 
 bool loadCabinetFile (Processor& processor, const juce::File& file)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
+    // Only the frames the file really holds: a damaged header would otherwise give a response of
+    // silence (or, for a sample size the readers cannot convert, of uninitialised memory).
+    const auto opened = openAudioFile (file, maximumFramesRead);
+    const auto& reader = opened.reader;
+    if (reader == nullptr || ! opened.readable)
         return false;
 
-    // A damaged header's huge sample size would make the PCM readers step by no frames, for ever.
-    if (reader->bitsPerSample < 1 || reader->bitsPerSample > 32)
-        return false;
-
-    const auto frames = (int) juce::jmin (reader->lengthInSamples, maximumFramesRead);
+    const auto frames = (int) std::min<int64_t> (opened.realFrames, maximumFramesRead);
     const int channels = (int) juce::jmin (reader->numChannels, (unsigned int) 2);
     if (frames < 1 || channels < 1)
         return false;
 
     juce::AudioBuffer<float> buffer (channels, frames);
+    buffer.clear();
     if (! reader->read (&buffer, 0, frames, 0, true, channels > 1))
         return false;
 

@@ -147,4 +147,13 @@ public:
 // The adaptor for the engine that serves the id (negative ids fall into the dynamics range).
 std::unique_ptr<Engine> createEngine (int modelId);
 
+// The tail the host is told for the model at these parameter values (descriptor order, clamped to
+// the ranges; null means the defaults): how long its sound lasts after the input or the last note
+// ends, 60 s at most.
+double tailLengthSeconds (int modelId, double sampleRate, const float* values) noexcept;
+
+// The cabinet model's built-in response at a rate: what its engine plays until it is handed
+// another, and what the processor hands it again when a loaded response is taken away.
+std::vector<float> builtInCabinetResponse (double sampleRate);
+
 } // namespace kyvsuite

@@ -25,4 +25,9 @@ std::unique_ptr<Engine> createEngine (int modelId)
     return nullptr;
 }
 
+std::vector<float> builtInCabinetResponse (double sampleRate)
+{
+    return proceduralCabinetResponse (sampleRate);
+}
+
 } // namespace kyvsuite

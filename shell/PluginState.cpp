@@ -6,6 +6,7 @@
 #include "StateXml.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kyvsuite
 {
@@ -20,41 +21,69 @@ namespace
         return processor.modelId == cabinetModelId && ! processor.cabinetSamples.empty();
     }
 
-    void restoreCabinet (Processor& processor, const juce::ValueTree& tree)
+    // What a state does to the cabinet model's response. The state is written from what the
+    // processor holds, so one without a response was saved while the built-in one played, and
+    // restoring it brings that one back.
+    struct CabinetChange
     {
+        enum class Action { none, refuse, returnToProcedural, install } action = Action::none;
+        std::vector<float> samples;
+        double rate = 0.0;
+        juce::String name;
+    };
+
+    // Nothing for a model without a cabinet; refused when the stored response or its rate is
+    // unusable (every state we write holds the rate beside the samples).
+    CabinetChange cabinetChangeFor (const Processor& processor, const juce::ValueTree& tree)
+    {
+        using Action = CabinetChange::Action;
+        if (processor.modelId != cabinetModelId)
+            return {};
+        if (! tree.hasProperty (stateNames::cabinetIR))
+            return { Action::returnToProcedural };
+
         auto samples = decodeCabinetSamples (tree.getProperty (stateNames::cabinetIR).toString());
-        if (! samples)
-            return;
+        const auto rate = tree.hasProperty (stateNames::cabinetRate)
+                              ? parseStoredNumber (tree.getProperty (stateNames::cabinetRate).toString())
+                              : std::nullopt;
+        if (! samples || ! rate)
+            return { Action::refuse };
 
-        // A rate that is no number at all counts as absent; any other is clamped so that a
-        // corrupt value cannot give an absurd resampling ratio.
-        double rate = tree.hasProperty (stateNames::cabinetRate)
-                          ? readStoredDouble (tree.getProperty (stateNames::cabinetRate).toString())
-                          : processor.currentSampleRate;
-        if (std::isnan (rate))
-            rate = processor.currentSampleRate;
-        rate = juce::jlimit (lowestCabinetRate, highestCabinetRate, rate);
-
-        installCabinet (processor, std::move (*samples), rate, tree.getProperty (stateNames::cabinetName).toString());
+        // Clamped, so that a corrupt value cannot give an absurd resampling ratio.
+        return { Action::install, std::move (*samples), juce::jlimit (lowestCabinetRate, highestCabinetRate, *rate),
+                 tree.getProperty (stateNames::cabinetName).toString() };
     }
 
-    // Every stored "value" is read here and stored as a number, so the framework never parses
-    // the text itself (its reader overflows on long exponents) and the tree saved next time
-    // holds exactly what is playing; "nan" would reach the host as NaN, so it is dropped and
-    // the framework restores that parameter to its default.
-    void storeValuesAsNumbers (juce::ValueTree& tree)
+    // Every host parameter must have exactly one "PARAM" child holding a number: every state we
+    // have ever written has one for each (the parameter ids never change), so a missing or
+    // unreadable one is damage. Each value is stored back as a number, so the framework never
+    // parses the text itself (its reader overflows on long exponents) and the tree saved next
+    // time holds exactly what is playing. Children that name no parameter of ours are left alone.
+    bool holdsEveryParameterAsANumber (const Processor& processor, juce::ValueTree& tree)
     {
-        static const juce::Identifier value ("value");
-        for (auto child : tree)
+        static const juce::Identifier paramType ("PARAM"), id ("id"), value ("value");
+        for (auto* parameter : processor.getParameters())
         {
-            if (! child.hasProperty (value))
-                continue;
-            const auto number = readStoredDouble (child.getProperty (value).toString());
-            if (std::isnan (number))
-                child.removeProperty (value, nullptr);
-            else
-                child.setProperty (value, number, nullptr);
+            const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter);
+            if (withId == nullptr)
+                return false;
+            juce::ValueTree found;
+            for (auto child : tree)
+            {
+                if (! child.hasType (paramType) || child.getProperty (id).toString() != withId->paramID)
+                    continue;
+                if (found.isValid())
+                    return false; // two values for one parameter
+                found = child;
+            }
+            if (! found.isValid() || ! found.hasProperty (value))
+                return false;
+            const auto number = parseStoredNumber (found.getProperty (value).toString());
+            if (! number)
+                return false;
+            found.setProperty (value, *number, nullptr);
         }
+        return true;
     }
 }
 
@@ -68,6 +97,13 @@ void writeState (Processor& processor, juce::MemoryBlock& destination)
         state.removeProperty (name, nullptr);
 
     state.setProperty (stateNames::product, processor.modelId, nullptr);
+    // Each parameter as the engine runs on it. The tree keeps a restored value where restoring
+    // left the parameter where it was (the restored value stood for the same 0..1 value, so the
+    // parameter took the value it already had and the framework never wrote it back).
+    for (auto child : state)
+        if (auto* value = processor.parameters.getRawParameterValue (child.getProperty ("id").toString()))
+            child.setProperty ("value", value->load(), nullptr);
+
     // The three cabinet values are taken together, so a file loading meanwhile cannot give the
     // name of one response with the samples of another.
     {
@@ -85,25 +121,31 @@ void writeState (Processor& processor, juce::MemoryBlock& destination)
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void restoreState (Processor& processor, const void* data, int sizeInBytes)
+bool restoreState (Processor& processor, const void* data, int sizeInBytes)
 {
     const auto xml = unwrapStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (stateNames::rootType))
-        return;
+        return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
-        return;
+        return false;
 
     if (tree.hasProperty (stateNames::product)
-        && readStoredInt (tree.getProperty (stateNames::product).toString()) != processor.modelId)
-        return;
+        && parseStoredInt (tree.getProperty (stateNames::product).toString()) != processor.modelId)
+        return false;
 
-    if (processor.modelId == cabinetModelId && tree.hasProperty (stateNames::cabinetIR))
-        restoreCabinet (processor, tree);
+    // Everything is checked before anything changes: a state is taken whole or not at all.
+    auto cabinet = cabinetChangeFor (processor, tree);
+    if (cabinet.action == CabinetChange::Action::refuse || ! holdsEveryParameterAsANumber (processor, tree))
+        return false;
 
-    storeValuesAsNumbers (tree);
+    if (cabinet.action == CabinetChange::Action::returnToProcedural)
+        returnToProceduralCabinet (processor);
+    else if (cabinet.action == CabinetChange::Action::install)
+        installCabinet (processor, std::move (cabinet.samples), cabinet.rate, cabinet.name);
     processor.parameters.replaceState (tree);
+    return true;
 }
 
 } // namespace kyvsuite

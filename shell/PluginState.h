@@ -12,9 +12,11 @@ class Processor;
 // framework's binary XML wrapper. Projects and preset files store exactly these bytes.
 void writeState (Processor&, juce::MemoryBlock& destination);
 
-// Corrupt, foreign or hostile data is ignored without effect. A state of another product
-// changes nothing; a state without "product" counts as this product's. An unusable cabinet
-// response skips only the cabinet; the parameters are still restored.
-void restoreState (Processor&, const void* data, int sizeInBytes);
+// A state is taken whole or not at all: corrupt, foreign or hostile data changes nothing. A state
+// of another product changes nothing; a state without "product" counts as this product's. It is
+// refused when its XML is not well-formed, a parameter's value is missing or not a number, or
+// (cabinet model) its response is unusable or comes without a numeric rate. A cabinet-model
+// state without a response brings back the built-in one. Returns whether the state was taken.
+bool restoreState (Processor&, const void* data, int sizeInBytes);
 
 } // namespace kyvsuite

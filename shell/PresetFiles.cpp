@@ -1,5 +1,6 @@
 #include "PresetFiles.h"
 
+#include "PluginState.h"
 #include "Processor.h"
 #include "StateXml.h"
 
@@ -71,11 +72,12 @@ PresetLoadResult loadPresetFile (Processor& processor, const juce::File& file)
     // Unlike a host state, a preset must name its product: a file without one is refused.
     const auto xml = unwrapStateXml (bytes.getData(), (int) bytes.getSize());
     if (xml == nullptr || ! xml->hasTagName (stateNames::rootType)
-        || readStoredInt (xml->getStringAttribute (stateNames::product, "0")) != processor.modelId)
+        || parseStoredInt (xml->getStringAttribute (stateNames::product, "0")) != processor.modelId)
         return PresetLoadResult::wrongProduct;
 
-    processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
-    return PresetLoadResult::loaded;
+    // A damaged preset of this product is refused like any file that is not one of its presets.
+    return restoreState (processor, bytes.getData(), (int) bytes.getSize()) ? PresetLoadResult::loaded
+                                                                            : PresetLoadResult::wrongProduct;
 }
 
 void resetToDefaults (Processor& processor)

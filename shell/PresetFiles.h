@@ -25,7 +25,8 @@ enum class PresetLoadResult
 };
 
 // Accepts only a state file whose "product" (absent counts as 0) is this processor's model id,
-// then restores it exactly as the host's state would be restored.
+// then restores it exactly as the host's state would be restored; a preset that restore refuses
+// (damaged) counts as wrongProduct and changes nothing.
 PresetLoadResult loadPresetFile (Processor&, const juce::File&);
 
 // DEFAULT: every model parameter back to its default inside a change gesture. Bypass and the

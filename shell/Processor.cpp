@@ -77,12 +77,11 @@ void Processor::sendCabinetToEngine()
     double storedRate = 0.0;
     {
         const juce::ScopedLock cabinet (cabinetLock);
-        if (cabinetSamples.empty())
-            return;
         stored = cabinetSamples;
         storedRate = cabinetSampleRate;
     }
-    engine->setImpulseResponse (resampleCabinet (stored, storedRate, currentSampleRate));
+    engine->setImpulseResponse (stored.empty() ? builtInCabinetResponse (currentSampleRate)
+                                               : resampleCabinet (stored, storedRate, currentSampleRate));
 }
 
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -308,11 +307,11 @@ void Processor::handleMidiEvent (const juce::MidiMessage& m) noexcept
 
 double Processor::getTailLengthSeconds() const
 {
-    if (modelId >= 31 && modelId <= 40)
-        return 30.0;
-    if (isInstrumentId (modelId))
-        return 10.0;
-    return 0.0;
+    // The tail follows the settings in the tree now (feedback, decay, release), not the smoothed ones.
+    float values[maxParameters] {};
+    for (int j = 0; j < descriptor.count; ++j)
+        values[j] = rawParameterValues[(size_t) j]->load();
+    return tailLengthSeconds (modelId, currentSampleRate, values);
 }
 
 bool Processor::acceptsMidi() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisFifo.h"
+#include "CabinetInstall.h"
 #include "Engine.h"
 #include "ModelDescriptor.h"
 
@@ -47,7 +48,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     // Cabinet impulse response (model 53): resamples the stored response to the current rate
-    // and hands it to the engine. Does nothing while no response is stored.
+    // and hands it to the engine; while none is stored, hands it the built-in response for the
+    // current rate (the engine makes that one only while it has never been given another, and a
+    // restored state may have taken a loaded response away).
     void sendCabinetToEngine();
 
     std::unique_ptr<Engine> engine;
@@ -74,7 +77,7 @@ public:
     std::array<std::atomic<float>, 256> scopeSamples {};
     std::atomic<uint32_t> scopeWriteCount { 0 };
     uint32_t scopeSampleCounter = 0;
-    juce::String cabinetName { "Original procedural cabinet" };
+    juce::String cabinetName { proceduralCabinetName };
     // Guards cabinetSamples, cabinetSampleRate and cabinetName between the host's threads (state,
     // prepare) and the editor's (loading a file, showing the name). The audio thread never takes
     // it; where the callback lock is also held, that one is taken first.

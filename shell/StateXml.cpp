@@ -1,5 +1,7 @@
 #include "StateXml.h"
 
+#include "XmlWellFormedness.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -19,15 +21,6 @@ namespace
     // hostile text of a few hundred thousand nested tags would overflow the host thread's stack;
     // capping the number of tags caps the depth far below that.
     constexpr int maximumTags = 1024;
-
-    // The framework's XML reader steps over whatever ends a numeric character reference, so a
-    // text ending in one without its ';' ("&#x4F") makes it read past the end.
-    bool endsInsideAReference (const char* text, size_t length)
-    {
-        const std::string_view view (text, length);
-        const auto ampersand = view.rfind ('&');
-        return ampersand != std::string_view::npos && view.find (';', ampersand) == std::string_view::npos;
-    }
 
     bool hasTooManyTags (const char* text, size_t length)
     {
@@ -80,76 +73,65 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
     const auto* chars = static_cast<const char*> (text.getData());
     const auto textLength = (size_t) (std::find (chars, chars + length, 0) - chars); // the framework's text ends at a zero byte
     if (! juce::CharPointer_UTF8::isValidString (chars, (int) length) || hasTooManyTags (chars, textLength)
-        || endsInsideAReference (chars, textLength))
+        || ! isWellFormedXml (std::string_view (chars, textLength)))
         return {};
 
-    auto xml = juce::parseXML (juce::String::fromUTF8 (chars, (int) length));
-    if (xml == nullptr || hasUnsafeAttributes (*xml))
+    juce::XmlDocument document (juce::String::fromUTF8 (chars, (int) textLength));
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || hasUnsafeAttributes (*xml))
         return {};
     return xml;
 }
 
-std::optional<int> readStoredInt (const juce::String& text)
+std::optional<int> parseStoredInt (const juce::String& text)
 {
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    const bool negative = (*p == '-');
-    if (negative)
-        ++p;
-
-    long long value = 0;
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-    {
-        value = value * 10 + (long long) (c - '0');
-        if (value > (long long) std::numeric_limits<int>::max() + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max())
+    const std::string s = text.toStdString();
+    const char* first = s.data() + (! s.empty() && s[0] == '+' ? 1 : 0);
+    if (first != s.data() && s.size() > 1 && s[1] == '-')
         return std::nullopt;
-    return (int) value;
+    int value = 0;
+    const auto result = std::from_chars (first, s.data() + s.size(), value);
+    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return std::nullopt;
+    return value;
 }
 
-double readStoredDouble (const juce::String& text)
+std::optional<double> parseStoredNumber (const juce::String& text)
 {
-    const std::string s = text.trimStart().toStdString();
-    size_t i = 0;
-    const bool negative = i < s.size() && s[i] == '-';
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        ++i;
+    const std::string s = text.toStdString();
+    size_t i = (! s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    const size_t signEnd = i;
 
-    const auto word = juce::String (s.substr (i, 3)).toLowerCase();
-    if (word == "inf")
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (word == "nan")
-        return std::numeric_limits<double>::quiet_NaN();
-
-    // The longest prefix of the form digits [. digits] [e [sign] digits].
     const auto digitsFrom = [&s] (size_t k) { while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k; return k; };
     size_t end = digitsFrom (i);
+    size_t mantissaDigits = end - i;
     if (end < s.size() && s[end] == '.')
-        end = digitsFrom (end + 1);
-    if (end == i || (end == i + 1 && s[i] == '.'))
-        return 0.0;
-    bool negativeExponent = false;
+    {
+        const auto fractionEnd = digitsFrom (end + 1);
+        mantissaDigits += fractionEnd - (end + 1);
+        end = fractionEnd;
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
     if (end < s.size() && (s[end] == 'e' || s[end] == 'E'))
     {
         size_t k = end + 1;
-        negativeExponent = k < s.size() && s[k] == '-';
         if (k < s.size() && (s[k] == '-' || s[k] == '+'))
             ++k;
-        if (const size_t afterExponent = digitsFrom (k); afterExponent > k)
-            end = afterExponent;
+        const size_t exponentEnd = digitsFrom (k);
+        if (exponentEnd == k)
+            return std::nullopt;
+        end = exponentEnd;
     }
+    if (end != s.size())
+        return std::nullopt;
 
+    // from_chars takes no '+'; it reads the digits the same with or without one.
     double value = 0.0;
-    const auto result = std::from_chars (s.data() + i, s.data() + end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-    return negative ? -value : value;
+    const auto result = std::from_chars (s.data() + signEnd, s.data() + end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != s.data() + end || ! std::isfinite (value))
+        return std::nullopt; // out of range is no usable number either
+    return (signEnd == 1 && s[0] == '-') ? -value : value;
 }
 
 } // namespace kyvsuite

@@ -20,23 +20,22 @@ namespace stateNames
 
 // The XML inside the framework's binary wrapper (magic "VC2!", 32-bit little-endian text length,
 // the text, a zero byte), read with the framework's own rules: more than 8 bytes, the magic, a
-// positive length clipped to the bytes present. Unlike a plain unwrap it never reads past the
-// data and refuses texts that are not valid UTF-8 (up to a zero byte, where the text ends), texts
-// that the recursive XML reader could not survive (absurd element counts) or would overrun (a
-// character reference left open at the end),
-// elements that repeat an attribute, and "base64:" attributes, which would make the tree reader
-// allocate whatever size they claim (our states contain neither). Returns null when refused.
+// positive length clipped to the bytes present; the text ends at a zero byte. Unlike a plain
+// unwrap it never reads past the data and refuses, rather than reading what it can of, a text
+// that is not valid UTF-8 or not well-formed XML (XmlWellFormedness.h), one that the recursive
+// XML reader could not survive (absurd element counts), elements that repeat an attribute, and
+// "base64:" attributes, which would make the tree reader allocate whatever size they claim (our
+// states contain neither). Returns null when refused.
 std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes);
 
-// A stored integer read the way the framework reads one (leading spaces, sign, digits, anything
-// after ignored, no digits = 0), except that a value that does not fit an int gives nothing
-// instead of overflowing.
-std::optional<int> readStoredInt (const juce::String& text);
+// A stored integer: the whole text is an optional sign and decimal digits, and fits an int.
+// Anything else (spaces, a fraction, trailing characters, no digits) gives nothing.
+std::optional<int> parseStoredInt (const juce::String& text);
 
-// A stored number read the way the framework reads one (leading spaces, sign, decimal digits
-// with an optional fraction and exponent, "inf" and "nan", anything after ignored, no number =
-// 0), without its overflow on long exponents (too large gives infinity, too small 0) and
-// independent of the C locale.
-double readStoredDouble (const juce::String& text);
+// A stored number: the whole text is a decimal number (optional sign, digits with an optional
+// fraction, optional exponent) with a finite value, read independently of the C locale. Anything
+// else ("nan", "inf", "1e999", "10 dB", spaces, an empty text) gives nothing. The framework writes
+// every number it stores in this form.
+std::optional<double> parseStoredNumber (const juce::String& text);
 
 } // namespace kyvsuite

@@ -6,4 +6,5 @@ target_sources (kyv_suite_core PRIVATE
     editor/Illustrations.cpp
     editor/Meters.cpp
     editor/PanelPainter.cpp
+    editor/FineDragSlider.cpp
     editor/Editor.cpp)

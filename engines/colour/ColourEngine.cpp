@@ -1,6 +1,7 @@
 #include "ColourEngine.h"
 
 #include "ColourCatalogue.h"
+#include "engines/shared/InputCeiling.h"
 #include "engines/shared/ProcessorFeatures.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void ColourEngine::prepare (double rate, int)
     pole6500 = fixedPoleCoefficient (40840.70449666731);
     preparePitchAndCabinetModels();
     forgetCachedCoefficients();
+    prepared = true;
 }
 
 void ColourEngine::setImpulseResponse (const float* samples, size_t count)
@@ -276,6 +278,11 @@ void ColourEngine::clampValues (const float* values, float* p) const noexcept
 
 void ColourEngine::process (float& left, float& right, const float* values) noexcept
 {
+    if (! prepared)
+    {
+        left = right = 0.0f;
+        return;
+    }
     float p[maxParameters];
     clampValues (values, p);
     processClamped (&left, &right, 1, p);
@@ -283,6 +290,12 @@ void ColourEngine::process (float& left, float& right, const float* values) noex
 
 void ColourEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
 {
+    if (! prepared)
+    {
+        std::fill (left, left + std::max (numFrames, 0), 0.0f);
+        std::fill (right, right + std::max (numFrames, 0), 0.0f);
+        return;
+    }
     float p[maxParameters];
     clampValues (values, p);
     processClamped (left, right, numFrames, p);
@@ -292,8 +305,8 @@ inline void ColourEngine::startFrames (Frame* f, float* left, float* right, int 
 {
     for (int j = 0; j < count; ++j)
     {
-        if (! (std::fabs (left[j]) <= 3.4028235e38f)) left[j] = 0.0f;
-        if (! (std::fabs (right[j]) <= 3.4028235e38f)) right[j] = 0.0f;
+        left[j] = boundedInput (left[j]);
+        right[j] = boundedInput (right[j]);
         clock += inverseRate;
         if (clock > 1000.0)
             clock -= 1000.0;

@@ -24,6 +24,7 @@ public:
     // the procedural cabinet response. The block size is not used.
     void prepare (double sampleRate, int maximumBlockSize);
     // One stereo frame in place; values are the smoothed parameters in descriptor order, or null for defaults.
+    // Before the first prepare every frame comes out as silence.
     void process (float& left, float& right, const float* values) noexcept;
     // Frames whose values stay the same: exactly process on each frame, with the values clamped once.
     void processBlock (float* left, float* right, int numFrames, const float* values) noexcept;
@@ -73,6 +74,7 @@ public:
     double voicePhases[2] {};
     double voiceRatios[2] { 1.0, 1.0 };
     int32_t latencySamples = 0;
+    bool prepared = false; // until the first prepare the lines are empty and the output is silence
     std::vector<float> impulseResponse;
     CabinetConvolution cabinet; // the response's working copy with the 2048-place history and its write position
 

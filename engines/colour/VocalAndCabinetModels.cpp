@@ -1,5 +1,6 @@
 // Singra (49), the vocal enhancer, and Boxwell (53), the speaker cabinet.
 #include "ColourEngine.h"
+#include "engines/shared/InputCeiling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace kyvsuite
 void ColourEngine::processSingra (Frame& f) noexcept
 {
     // One envelope for both channels: fast attack, slow release of the louder side.
-    const float peak = std::max (std::fabs (f.in[0]), std::fabs (f.in[1]));
+    const float peak = heardLevel (std::max (std::fabs (f.in[0]), std::fabs (f.in[1])));
     const float coefficient = vocalEnvelope < peak ? vocalAttack : vocalRelease;
     vocalEnvelope += coefficient * (peak - vocalEnvelope);
 

@@ -1,7 +1,6 @@
 #include "DynamicsEngine.h"
 
 #include <cmath>
-#include <limits>
 
 namespace kyvsuite
 {
@@ -62,7 +61,7 @@ void DynamicsEngine::processAmbrine (Frame& f) noexcept
     float sideLeft = f.dryLeft, sideRight = f.dryRight;
     processPair (12, FilterKind::HighPass, p[4], 0.707, 0.0, sideLeft, sideRight);
     const float al = std::fabs (sideLeft), ar = std::fabs (sideRight);
-    const float level = ar > al ? ar : al;
+    const float level = heardLevel (ar > al ? ar : al);
 
     float& e = envelopes[0];
     const float c = followerCoefficient (0, e < level, p[2], p[3]);
@@ -86,11 +85,12 @@ void DynamicsEngine::processVelmora (Frame& f) noexcept
     const float xLeft = (balance * drive) * f.dryLeft;
     const float xRight = (drive / balance) * f.dryRight;
     float power = (xLeft * xLeft + xRight * xRight) * 0.5f;
-    // A finite but absurd input (from about 1e19) overflows the square to infinity, and a follower
-    // that once held infinity turns NaN on the next frame and never recovers. The largest float
-    // keeps it finite; no other input is affected.
-    if (! (power <= std::numeric_limits<float>::max()))
-        power = std::numeric_limits<float>::max();
+    // The detector hears the input at most at its ceiling (before the drive): the power follower
+    // and the programme level behind the release would otherwise hold a click for many seconds.
+    const float heardDrive = drive * detectorCeiling;
+    const float heardPower = heardDrive * heardDrive * (balance * balance + 1.0f / (balance * balance)) * 0.5f;
+    if (! (power <= heardPower))
+        power = heardPower;
 
     float& powerFollower = envelopes[0];
     const float cp = followerCoefficient (0, powerFollower < power, p[4], p[2]);
@@ -138,7 +138,7 @@ void DynamicsEngine::processVelmora (Frame& f) noexcept
 void DynamicsEngine::processGrizzen (Frame& f) noexcept
 {
     const float* p = f.p;
-    const float level = f.inputPeak;
+    const float level = heardLevel (f.inputPeak);
     float& e = envelopes[0];
     const float c = followerCoefficient (0, e < level, p[1], p[2]);
     e = flushTiny (follow (e, level, c));

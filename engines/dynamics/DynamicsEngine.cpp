@@ -61,6 +61,7 @@ void DynamicsEngine::prepare (double rate, int)
         frameRing.clear();
         peakTree.clear();
     }
+    prepared = true;
 }
 
 void DynamicsEngine::clampValues (const float* values, float* p) const noexcept
@@ -70,6 +71,11 @@ void DynamicsEngine::clampValues (const float* values, float* p) const noexcept
 
 void DynamicsEngine::process (float& left, float& right, const float* values) noexcept
 {
+    if (! prepared)
+    {
+        left = right = 0.0f;
+        return;
+    }
     float p[maxParameters];
     clampValues (values, p);
     processClamped (left, right, p);
@@ -79,6 +85,12 @@ void DynamicsEngine::processBlock (float* left, float* right, int numFrames, con
 {
     if (numFrames <= 0)
         return;
+    if (! prepared)
+    {
+        for (int i = 0; i < numFrames; ++i)
+            left[i] = right[i] = 0.0f;
+        return;
+    }
 
     float p[maxParameters];
     clampValues (values, p);
@@ -95,8 +107,8 @@ void DynamicsEngine::processBlock (float* left, float* right, int numFrames, con
 
 void DynamicsEngine::processClamped (float& left, float& right, const float* p) noexcept
 {
-    if (! std::isfinite (left)) left = 0.0f;
-    if (! std::isfinite (right)) right = 0.0f;
+    left = boundedInput (left);
+    right = boundedInput (right);
     const float peak = std::fabs (left) > std::fabs (right) ? std::fabs (left) : std::fabs (right);
     Frame f { left, right, left, right, peak, p };
 

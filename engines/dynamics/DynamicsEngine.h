@@ -3,6 +3,7 @@
 #include "../../shell/ModelDescriptor.h"
 #include "BiquadSection.h"
 #include "DynamicsBuildingBlocks.h"
+#include "engines/shared/InputCeiling.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     // The only place that allocates (the limiter's lookahead storage).
     void prepare (double sampleRate, int maximumBlockSize);
     // One stereo frame in place; values are the smoothed parameters in descriptor order, or null for defaults.
+    // Before the first prepare every frame comes out as silence.
     void process (float& left, float& right, const float* values) noexcept;
     // Frames whose values do not change during the run: the same output as process on each frame,
     // with the values clamped once and, for the models that have one, a loop of their own.
@@ -44,6 +46,7 @@ public:
     int modelId;
     ModelDescriptor descriptor;
     double sampleRate = 44100.0;
+    bool prepared = false; // until the first prepare the output is silence
     double lfoPhase = 0.0;
     int32_t latencySamples = 0;
     int32_t holdCounter = 0;

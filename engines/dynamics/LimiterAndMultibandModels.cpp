@@ -14,14 +14,6 @@ void DynamicsEngine::processBastrel (Frame& f) noexcept
     const float* p = f.p;
     const float ceiling = outputGain (p[0]);
 
-    if (frameRing.empty())
-    {
-        // Not prepared: no ring to delay through, so only hard-limit in place.
-        f.left = f.dryLeft < -ceiling ? -ceiling : (f.dryLeft > ceiling ? ceiling : f.dryLeft);
-        f.right = f.dryRight < -ceiling ? -ceiling : (f.dryRight > ceiling ? ceiling : f.dryRight);
-        return;
-    }
-
     const int32_t size = latencySamples + 1;
     const auto i = static_cast<int32_t> (frameCounter % static_cast<uint64_t> (size));
     frameRing[2 * static_cast<size_t> (i)] = f.dryLeft;
@@ -115,7 +107,7 @@ void DynamicsEngine::processMorvane (Frame& f) noexcept
     {
         const float l = std::fabs (bandLeft[b]);
         const float r = std::fabs (bandRight[b]);
-        const float level = r > l ? r : l;
+        const float level = heardLevel (r > l ? r : l);
         float& e = envelopes[b];
         const float c = followerCoefficient (b, level > e, attackMs[b], releaseMs[b]);
         e = flushTiny (follow (e, level, c));

@@ -57,8 +57,8 @@ void DynamicsEngine::continueStaticChain (float* left, float* right, int numFram
         float* outRight = right + start;
         for (int i = 0; i < n; ++i)
         {
-            dryLeft[i] = std::isfinite (outLeft[i]) ? outLeft[i] : 0.0f;
-            dryRight[i] = std::isfinite (outRight[i]) ? outRight[i] : 0.0f;
+            dryLeft[i] = boundedInput (outLeft[i]);
+            dryRight[i] = boundedInput (outRight[i]);
             wetLeft[i] = dryLeft[i];
             wetRight[i] = dryRight[i];
         }

@@ -1,5 +1,7 @@
 #include "TimeEngine.h"
 
+#include "engines/shared/InputCeiling.h"
+
 #include <cmath>
 
 namespace kyvsuite
@@ -98,7 +100,12 @@ void TimeEngine::clampValues (const float* values, float* p) const noexcept
 
 void TimeEngine::process (float& left, float& right, const float* values) noexcept
 {
-    if (! prepared || modelId < 31 || modelId > 48)
+    if (! prepared)
+    {
+        left = right = 0.0f;
+        return;
+    }
+    if (modelId < 31 || modelId > 48)
         return;
     float p[maxParameters];
     clampValues (values, p);
@@ -107,7 +114,13 @@ void TimeEngine::process (float& left, float& right, const float* values) noexce
 
 void TimeEngine::processBlock (float* left, float* right, int numFrames, const float* values) noexcept
 {
-    if (! prepared || modelId < 31 || modelId > 48)
+    if (! prepared)
+    {
+        for (int i = 0; i < numFrames; ++i)
+            left[i] = right[i] = 0.0f;
+        return;
+    }
+    if (modelId < 31 || modelId > 48)
         return;
     float p[maxParameters];
     clampValues (values, p);
@@ -117,8 +130,8 @@ void TimeEngine::processBlock (float* left, float* right, int numFrames, const f
 
 void TimeEngine::processClamped (float& left, float& right, const float* p) noexcept
 {
-    const float inLeft = finiteOrZero (left);
-    const float inRight = finiteOrZero (right);
+    const float inLeft = boundedInput (left);
+    const float inRight = boundedInput (right);
     Frame f { inLeft, inRight, inLeft, inRight, 0.0f, 0.0f, p };
 
     switch (modelId)

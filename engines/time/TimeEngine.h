@@ -12,8 +12,8 @@ namespace kyvsuite
 // The eighteen time and space models (ids 31 to 48). One engine serves one model id for its whole
 // life. It keeps its own copy of the descriptor and clamps every value to it, owns a fixed pool of
 // delay lines in four lengths that the models share out (each model takes lines from the start of
-// each group), and does nothing at all until it has been prepared. Any other id passes audio
-// through unchanged.
+// each group), and outputs silence until it has been prepared. Any other id passes audio through
+// unchanged.
 class TimeEngine
 {
 public:

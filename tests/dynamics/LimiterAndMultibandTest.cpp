@@ -101,25 +101,24 @@ TEST (Bastrel, AnImpulseLeavesAtTheCeilingAfterTheGainFellOneWindowEarly)
     }
 }
 
-TEST (Bastrel, ReductionMeterCapsAt240AndRecoversAfterTheRelease)
+TEST (Bastrel, ReductionMeterStopsAtTheInputCeilingAndRecoversAfterTheRelease)
 {
+    // Input beyond the engine's ceiling limits like input at it: 80 dB over full scale, 36 dB of
+    // input gain and an -18 dB ceiling ask for 134 dB.
     Driver d (9, 48000.0, { { 0, -18.0f }, { 2, 5.0f }, { 3, 36.0f } });
     d.hold (1e14f, 600);
-    EXPECT_EQ (d.reduction(), 240.0f);
+    EXPECT_NEAR (d.reduction(), 134.0f, 0.01f);
     d.hold (0.0f, 48000);
     EXPECT_LT (d.reduction(), 0.01f);
 }
 
-TEST (Bastrel, BeforePrepareItOnlyClipsAtTheCeilingWithoutDelay)
+TEST (Bastrel, BeforePrepareItIsSilentWithoutDelay)
 {
     DynamicsEngine engine (9);
-    auto v = kyvtest::defaults (9);
-    v[0] = -6.0f;
-    v[3] = 24.0f; // input gain and mix play no part in the fallback
     float l = 0.9f, r = -0.1f;
-    engine.process (l, r, v.data());
-    EXPECT_EQ (l, dbToGain (-6.0f));
-    EXPECT_EQ (r, -0.1f);
+    engine.process (l, r, kyvtest::defaults (9).data());
+    EXPECT_EQ (l, 0.0f);
+    EXPECT_EQ (r, 0.0f);
     EXPECT_EQ (engine.overallReduction(), 0.0f);
     EXPECT_EQ (engine.latency(), 0);
 }

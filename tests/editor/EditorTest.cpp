@@ -15,9 +15,21 @@ using kyvtest::GestureCounter;
 
 namespace
 {
-juce::Rectangle<int> scaledDesign (const DesignRect& r, float sx, float sy)
+// The design rectangle scaled to the window, without rounding: what the painting does to it.
+juce::Rectangle<float> scaledDesign (const DesignRect& r, float sx, float sy)
 {
-    return { (int) ((float) r.x * sx), (int) ((float) r.y * sy), (int) ((float) r.width * sx), (int) ((float) r.height * sy) };
+    return { (float) r.x * sx, (float) r.y * sy, (float) r.width * sx, (float) r.height * sy };
+}
+
+::testing::AssertionResult covers (const Editor& editor, const juce::Component& child, const DesignRect& design, float sx, float sy)
+{
+    const auto area = kyvtest::areaInEditor (editor, child), expected = scaledDesign (design, sx, sy);
+    const bool same = std::abs (area.getX() - expected.getX()) < 0.01f && std::abs (area.getY() - expected.getY()) < 0.01f
+                      && std::abs (area.getRight() - expected.getRight()) < 0.01f
+                      && std::abs (area.getBottom() - expected.getBottom()) < 0.01f;
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << child.getName() << " covers " << area.toString() << ", not " << expected.toString();
 }
 
 // The alert windows currently open, each as its title and its sentence; closes them.
@@ -78,9 +90,9 @@ TEST_P (EditorForModel, BuildsOneBoundControlPerParameterPlacedByTheLayoutAtEver
     EXPECT_EQ (editor.getWidth(), 1100);
     EXPECT_EQ (editor.getHeight(), h);
     EXPECT_TRUE (editor.isResizable());
-    EXPECT_EQ (editor.getLoadIrButton().getParentComponent() == &editor, c.loadIr);
+    EXPECT_EQ (editor.isParentOf (&editor.getLoadIrButton()), c.loadIr);
     EXPECT_EQ (editor.getKeyboard() != nullptr, c.keyboard);
-    EXPECT_EQ (editor.getBypassButton().getParentComponent(), &editor);
+    EXPECT_TRUE (editor.isParentOf (&editor.getBypassButton()));
 
     auto* constrainer = editor.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
@@ -111,24 +123,27 @@ TEST_P (EditorForModel, BuildsOneBoundControlPerParameterPlacedByTheLayoutAtEver
         EXPECT_EQ (editor.getLabels()[(size_t) i]->getText(), juce::String (spec.name));
     }
 
-    // Design size, then the largest and smallest allowed windows: every rectangle is the design
-    // rectangle scaled and truncated.
+    // Design size, then the largest and smallest allowed windows: every control covers its design
+    // rectangle scaled exactly as the painting is, and stays at that rectangle inside the content.
     for (const auto& [w, wh] : { std::pair { 1100, h }, { 1650, (int) (1.5 * h) }, { 990, (int) (0.9 * h) } })
     {
         editor.setSize (w, wh);
         const float sx = (float) w / 1100.0f, sy = (float) wh / (float) h;
         for (int i = 0; i < d.count; ++i)
         {
-            EXPECT_EQ (editor.getSliders()[(size_t) i]->getBounds(), scaledDesign (layout.knobBounds[(size_t) i], sx, sy)) << w << " " << i;
-            EXPECT_EQ (editor.getLabels()[(size_t) i]->getBounds(), scaledDesign (layout.labelBounds[(size_t) i], sx, sy)) << w << " " << i;
+            EXPECT_TRUE (covers (editor, *editor.getSliders()[(size_t) i], layout.knobBounds[(size_t) i], sx, sy)) << w << " " << i;
+            EXPECT_TRUE (covers (editor, *editor.getLabels()[(size_t) i], layout.labelBounds[(size_t) i], sx, sy)) << w << " " << i;
         }
-        EXPECT_EQ (editor.getSaveButton().getBounds(), scaledDesign ({ 770, 35, 75, 28 }, sx, sy));
-        EXPECT_EQ (editor.getLoadButton().getBounds(), scaledDesign ({ 855, 35, 75, 28 }, sx, sy));
-        EXPECT_EQ (editor.getDefaultButton().getBounds(), scaledDesign ({ 940, 35, 95, 28 }, sx, sy));
-        EXPECT_EQ (editor.getBypassButton().getBounds(), scaledDesign ({ 905, 79, 130, 28 }, sx, sy));
-        EXPECT_EQ (editor.getLoadIrButton().getBounds(), scaledDesign ({ 740, 79, 145, 28 }, sx, sy));
+        EXPECT_TRUE (covers (editor, editor.getSaveButton(), { 770, 35, 75, 28 }, sx, sy));
+        EXPECT_TRUE (covers (editor, editor.getLoadButton(), { 855, 35, 75, 28 }, sx, sy));
+        EXPECT_TRUE (covers (editor, editor.getDefaultButton(), { 940, 35, 95, 28 }, sx, sy));
+        EXPECT_TRUE (covers (editor, editor.getBypassButton(), { 905, 79, 130, 28 }, sx, sy));
+        if (c.loadIr) // every other model keeps it at its design rectangle, outside the window
+            EXPECT_TRUE (covers (editor, editor.getLoadIrButton(), { 750, 79, 145, 28 }, sx, sy));
+        EXPECT_EQ (editor.getLoadIrButton().getBounds(), juce::Rectangle<int> (750, 79, 145, 28));
         if (auto* keyboard = editor.getKeyboard())
-            EXPECT_EQ (keyboard->getBounds(), scaledDesign ({ 50, h - 105, 1000, 75 }, sx, sy));
+            EXPECT_TRUE (covers (editor, *keyboard, { 50, h - 105, 1000, 75 }, sx, sy));
+        EXPECT_EQ (editor.getBypassButton().getBounds(), juce::Rectangle<int> (905, 79, 130, 28));
     }
 }
 
@@ -141,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P (Models, EditorForModel,
                                              EditorModelCase { 0, {}, false, false }),
                           [] (const auto& info) { return "id" + std::to_string (info.param.id); });
 
-TEST (Editor, ScalingTruncatesAtTheLargestWindowOfModel14)
+TEST (Editor, TheLargestWindowOfModel14ScalesEveryControlByItsWidthAndHeightRatios)
 {
     EditorFixture f (14);
     auto& editor = *f.editor;
@@ -150,13 +165,26 @@ TEST (Editor, ScalingTruncatesAtTheLargestWindowOfModel14)
     EXPECT_EQ (editor.getConstrainer()->getMaximumHeight(), 1006);
 
     editor.setSize (1650, 1006);
-    EXPECT_EQ (editor.getSaveButton().getBounds(), juce::Rectangle<int> (1155, 52, 112, 41));
+    const float sx = 1.5f, sy = 1006.0f / 671.0f;
+    EXPECT_TRUE (covers (editor, editor.getSaveButton(), { 770, 35, 75, 28 }, sx, sy)); // (1155, 52.5, 112.5, 41.98)
     ASSERT_NE (editor.getSpectrumView(), nullptr);
-    EXPECT_EQ (editor.getSpectrumView()->getBounds(), juce::Rectangle<int> (82, 179, 1485, 359));
+    EXPECT_TRUE (covers (editor, *editor.getSpectrumView(), { 55, 120, 990, 240 }, sx, sy));
+    // The view keeps drawing in its design units: its text and nodes scale with the window.
+    EXPECT_EQ (editor.getSpectrumView()->getBounds(), juce::Rectangle<int> (55, 120, 990, 240));
 
     const char* captions[] = { "Low Cut", "Fundamental", "Boost", "Resonance", "Output", "Mix" };
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ (editor.getLabels()[i]->getText(), captions[i]);
+
+    // The mouse finds controls through the transform: the middle of a knob's area in the window
+    // hits that knob, and the panel between the controls is the editor's.
+    editor.setVisible (true);
+    for (const auto& slider : editor.getSliders())
+    {
+        auto* hit = editor.getComponentAt (kyvtest::areaInEditor (editor, *slider).getCentre().roundToInt());
+        EXPECT_TRUE (hit == slider.get() || slider->isParentOf (hit)) << slider->getName();
+    }
+    EXPECT_EQ (editor.getComponentAt (juce::Point<int> (1098, 630)), &editor); // design (732, 420)
 }
 
 TEST (Editor, InstrumentKeyboardCoversNotes24To96)

@@ -39,6 +39,13 @@ struct GestureCounter : EveryParameterListener
     int lastIndex = -1;
 };
 
+// What a control of the editor covers in the window, in the window's units: its design
+// rectangle through the transform of the content that holds it.
+inline juce::Rectangle<float> areaInEditor (const kyvsuite::Editor& editor, const juce::Component& child)
+{
+    return editor.getLocalArea (&child, child.getLocalBounds().toFloat());
+}
+
 // A processor of one model with its editor, built without a window on the desktop.
 struct EditorFixture
 {

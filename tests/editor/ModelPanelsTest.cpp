@@ -228,21 +228,29 @@ TEST (EveryModelEditor, ControlsStayInsideTheWindowApartAndTheDisplayShowsTheMod
         for (const auto& [w, wh] : { std::pair { 990, (int) (0.9 * h) }, { 1650, (int) (1.5 * h) }, { 1100, h } })
         {
             editor.setSize (w, wh);
+            // The controls sit in design units inside the content, which the window scales as a
+            // whole; the painted title and description boxes must stay clear of them too.
+            const auto& content = editor.getDesignContent();
+            EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1100, h));
             std::vector<juce::Component*> shown;
-            for (auto* child : editor.getChildren())
+            for (auto* child : content.getChildren())
                 if (child->isVisible())
                     shown.push_back (child);
+            EXPECT_FALSE (shown.empty());
             for (size_t i = 0; i < shown.size(); ++i)
             {
                 const auto bounds = shown[i]->getBounds();
-                EXPECT_TRUE (editor.getLocalBounds().contains (bounds)) << w << ": " << shown[i]->getName() << " at " << bounds.toString();
+                EXPECT_TRUE (content.getLocalBounds().contains (bounds)) << w << ": " << shown[i]->getName() << " at " << bounds.toString();
+                for (const auto& [text, box] : { std::pair { "title", juce::Rectangle<int> (55, 30, 700, 48) },
+                                                 { "description", juce::Rectangle<int> (57, 83, 690, 24) } })
+                    EXPECT_FALSE (bounds.intersects (box)) << w << ": " << shown[i]->getName() << " covers the " << text;
                 for (size_t j = i + 1; j < shown.size(); ++j)
                     EXPECT_TRUE (bounds.getIntersection (shown[j]->getBounds()).isEmpty())
                         << w << ": " << shown[i]->getName() << " " << bounds.toString() << " overlaps " << shown[j]->getName()
                         << " " << shown[j]->getBounds().toString();
             }
             // Captions fit on one line, at most squeezed as far as the framework narrows fitted
-            // text before it wraps or cuts it, even in the smallest window.
+            // text before it wraps or cuts it (in design units, which scale as one at every size).
             for (const auto& label : editor.getLabels())
                 EXPECT_LE (captionFont.getStringWidthFloat (label->getText()) * juce::Font::getDefaultMinimumHorizontalScaleFactor(),
                            (float) (label->getWidth() - 10)) << w << ": " << label->getText();

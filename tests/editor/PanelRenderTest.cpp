@@ -129,6 +129,67 @@ TEST (PanelRender, ReductionMeterClampsItsBarAndNeverReadsNegative)
     EXPECT_EQ (reductionBarWidth (-1.0f), 0);
 }
 
+namespace
+{
+// The centres of the runs of scale ink across a row band, left to right (a run ends at a gap of
+// three or more columns without ink).
+std::vector<float> inkRunCentres (const juce::Image& image, juce::Rectangle<int> band, juce::Colour ink)
+{
+    std::vector<float> centres;
+    double weighted = 0, weight = 0;
+    int gap = 99;
+    for (int x = band.getX(); x <= band.getRight(); ++x)
+    {
+        const int n = x < band.getRight() ? kyvtest::countNear (image, { x, band.getY(), 1, band.getHeight() }, ink, 70) : 0;
+        if (n > 0)
+        {
+            weighted += (double) x * n, weight += n, gap = 0;
+            continue;
+        }
+        if (++gap == 3 && weight > 0)
+        {
+            centres.push_back ((float) (weighted / weight) + 0.5f);
+            weighted = weight = 0;
+        }
+    }
+    return centres;
+}
+} // namespace
+
+TEST (PanelRender, ACompressorDrivenIntoReductionLightsItsBarUpToTheMarkOfThatValue)
+{
+    EditorFixture f (2);
+    auto& p = f.processor;
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0, n = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 512; ++i, ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) n / 48000.0f));
+        p.processBlock (buffer, midi);
+    }
+    const float reduction = p.reductionMeter.load();
+    ASSERT_GT (reduction, 6.0f);
+    ASSERT_LT (reduction, 30.0f);
+    for (int tick = 0; tick < 200; ++tick)
+        f.editor->refreshMeters();
+    ASSERT_EQ (f.editor->getSmoothedReduction(), reduction);
+
+    const auto image = f.editor->createComponentSnapshot (f.editor->getLocalBounds(), true, 1.0f);
+    const auto marks = inkRunCentres (image, { 536, 222, 258, 11 }, juce::Colour (0xff835335));
+    ASSERT_EQ (marks.size(), 3u) << "0, 18 and 36";
+    EXPECT_NEAR (marks[0], 550.0f, 1.5f);
+    EXPECT_NEAR (marks[2], 780.0f, 1.5f);
+    EXPECT_NEAR (marks[1] - marks[0], marks[2] - marks[1], 1.5f) << "18 halfway";
+
+    int lit = 550;
+    while (lit < 790 && kyvtest::distance (image.getPixelAt (lit, 213), juce::Colour (0xff835335)) < 20)
+        ++lit;
+    EXPECT_NEAR ((float) lit, marks[0] + (marks[2] - marks[0]) * reduction / 36.0f, 1.5f) << reduction << " dB";
+}
+
 TEST (PanelRender, LevelsInDecibelsAndBarWidths)
 {
     struct Case { float peak, db; int bar; };
@@ -267,7 +328,8 @@ TEST (PanelRender, KnobsAndFadersShowTheirNewValuesOverTheImage)
     const auto after = editor.createComponentSnapshot (editor.getLocalBounds());
 
     for (auto* slider : { &knob, &fader })
-        EXPECT_GT (kyvtest::differingPixels (before, after, slider->getBounds(), 40), 40) << slider->getName();
+        EXPECT_GT (kyvtest::differingPixels (before, after, kyvtest::areaInEditor (editor, *slider).getSmallestIntegerContainer(), 40), 40)
+            << slider->getName();
     EXPECT_EQ (differsFromPlainPainting (editor), 0);
 }
 

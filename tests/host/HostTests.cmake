@@ -44,6 +44,7 @@ target_sources (kyv_host_tests PRIVATE
     host/StateRoundTripHostTest.cpp
     host/NullTestHostTest.cpp
     host/CabinetHostTest.cpp
+    host/StateCorpusHostTest.cpp
     support/JuceTestMain.cpp)
 target_compile_definitions (kyv_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
@@ -52,6 +53,7 @@ target_compile_definitions (kyv_host_tests PRIVATE
     KYV_RENDER_BINARY="$<TARGET_FILE:kyv-render>"
     KYV_CMAKE_COMMAND="${CMAKE_COMMAND}"
     KYV_BUILD_DIR="${PROJECT_BINARY_DIR}"
+    KYV_STATE_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/state/corpus"
     KYV_RELEASE_BUILD=$<CONFIG:Release>)
 target_include_directories (kyv_host_tests PRIVATE
     ${PROJECT_SOURCE_DIR}

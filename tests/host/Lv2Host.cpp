@@ -16,6 +16,21 @@ namespace kyvtest
 namespace
 {
 LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<Lv2World*> (handle)->map (uri); }
+
+// An instance at the member render's rate and block size, with the features the wrapper needs.
+LilvInstance* instantiateMember (Lv2World& world, const LilvPlugin* plugin)
+{
+    int32_t maxBlock = memberBlockSize;
+    const LV2_Options_Option options[] = {
+        { LV2_OPTIONS_INSTANCE, 0, world.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), world.map (LV2_ATOM__Int), &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
+    };
+    LV2_Feature mapFeature { LV2_URID__map, &world.uridMap };
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
+    return lilv_plugin_instantiate (plugin, memberRate, features);
+}
 } // namespace
 
 Lv2World::Lv2World() : lilvWorld (lilv_world_new())
@@ -101,6 +116,57 @@ Lv2PortCounts countPorts (Lv2World& world, const LilvPlugin* plugin)
     return counts;
 }
 
+Lv2StateInstance::Lv2StateInstance (Lv2World& w, const LilvPlugin* plugin) : world (w)
+{
+    if (plugin == nullptr)
+        return;
+    instance = instantiateMember (world, plugin);
+    if (instance != nullptr)
+        state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+}
+
+Lv2StateInstance::~Lv2StateInstance()
+{
+    if (instance != nullptr)
+        lilv_instance_free (instance);
+}
+
+juce::MemoryBlock Lv2StateInstance::save()
+{
+    stored.clear();
+    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+    {
+        auto& self = *static_cast<Lv2StateInstance*> (handle);
+        self.stateKey = key;
+        self.stateType = type;
+        // The wrapper's string carries its terminating zero.
+        self.stored.assign (static_cast<const char*> (value), size > 0 ? size - 1 : 0);
+        return LV2_STATE_SUCCESS;
+    };
+    state->save (lilv_instance_get_handle (instance), store, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    juce::MemoryBlock bytes;
+    bytes.fromBase64Encoding (juce::String::fromUTF8 (stored.data(), (int) stored.size()));
+    return bytes;
+}
+
+void Lv2StateInstance::restore (const juce::MemoryBlock& bytes)
+{
+    if (stateKey == 0)
+        save(); // learns the key and type the wrapper keeps its state under
+    stored = bytes.toBase64Encoding().toStdString();
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+    {
+        auto& self = *static_cast<Lv2StateInstance*> (handle);
+        if (key != self.stateKey)
+            return nullptr;
+        *size = self.stored.size() + 1;
+        *type = self.stateType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return self.stored.c_str();
+    };
+    state->restore (lilv_instance_get_handle (instance), retrieve, this, 0, nullptr);
+}
+
 juce::String memberLv2Uri (int modelId)
 {
     return "https://kyv.audio/lv2/kv" + juce::String (modelId).paddedLeft ('0', 2);
@@ -108,17 +174,7 @@ juce::String memberLv2Uri (int modelId)
 
 StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, int* latency)
 {
-    int32_t maxBlock = memberBlockSize;
-    const LV2_Options_Option options[] = {
-        { LV2_OPTIONS_INSTANCE, 0, world.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), world.map (LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
-    };
-    LV2_Feature mapFeature { LV2_URID__map, &world.uridMap };
-    LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
-    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
-
-    auto* instance = lilv_plugin_instantiate (plugin, memberRate, features);
+    auto* instance = instantiateMember (world, plugin);
     if (instance == nullptr)
         return {};
 

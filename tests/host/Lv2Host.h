@@ -6,6 +6,7 @@
 #include "HostedPlugin.h"
 
 #include <lilv/lilv.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <map>
@@ -52,6 +53,27 @@ Lv2PortCounts countPorts (Lv2World& world, const LilvPlugin* plugin);
 // The member's standard render (MemberRender.h) through an LV2 instance, or an empty render when
 // the plug-in cannot be instantiated. latency receives the value of the latency port.
 StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, int* latency = nullptr);
+
+// One instance whose state is saved and restored through the plug-in's state interface, as an
+// LV2 host saves and loads a session. The bytes are the plug-in's own state (the wrapper keeps
+// them base-64 encoded in one string property, which this host decodes and encodes).
+class Lv2StateInstance
+{
+public:
+    Lv2StateInstance (Lv2World&, const LilvPlugin*);
+    ~Lv2StateInstance();
+
+    bool isValid() const { return instance != nullptr && state != nullptr; }
+    juce::MemoryBlock save();
+    void restore (const juce::MemoryBlock&);
+
+private:
+    Lv2World& world;
+    LilvInstance* instance = nullptr;
+    const LV2_State_Interface* state = nullptr;
+    uint32_t stateKey = 0, stateType = 0;
+    std::string stored;
+};
 
 // The URI every build of a member carries: never changes for a shipped member.
 juce::String memberLv2Uri (int modelId);

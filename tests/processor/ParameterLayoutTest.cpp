@@ -76,7 +76,7 @@ TEST (ParameterLayout, IdDependentHostAnswers)
 {
     struct Case { int id; double tail; bool midi; bool hasInput; };
     const Case cases[] = { { 14, 0.0, false, true }, { 31, 30.0, false, true }, { 40, 30.0, false, true },
-                           { 41, 0.0, false, true }, { 54, 0.0, false, true },  { 55, 10.0, true, false },
+                           { 46, 0.0, false, true }, { 54, 0.0, false, true },  { 55, 10.0, true, false },
                            { 70, 10.0, true, false } };
     for (const auto& c : cases)
     {

@@ -7,6 +7,7 @@ kyv_add_juce_test (kyv_processor_tests
     processor/ProductIdentityTest.cpp
     processor/AllModelsTest.cpp
     processor/FrameByFrameReferenceTest.cpp
-    processor/GlideNullTest.cpp)
+    processor/GlideNullTest.cpp
+    processor/HugeInputProcessorTest.cpp)
 target_compile_definitions (kyv_processor_tests PRIVATE
     KYV_IDENTITY_FILE="${PROJECT_SOURCE_DIR}/shell/ProductIdentity.txt")

@@ -4,6 +4,7 @@
 // and read exactly as kyv-render does. No input may crash, hang, or claim more frames than its
 // bytes can carry. Runs 20 s by default; KYV_FUZZ_SECONDS sets another time and KYV_FUZZ_SEED
 // another sequence. An input that fails is kept as fuzz-failure-*.<ext> in the working folder.
+#include "ByteMutation.h"
 #include "RenderTestSupport.h"
 
 #include "InputAudio.h"
@@ -11,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 
 using namespace rendertest;
 
@@ -19,57 +19,12 @@ namespace
 {
 using Bytes = juce::MemoryBlock;
 
-double fuzzSeconds()
-{
-    const char* text = std::getenv ("KYV_FUZZ_SECONDS");
-    return text != nullptr ? std::atof (text) : 20.0;
-}
-
 // The most frames a file of this size can really carry: one byte a frame for PCM; a FLAC frame of
 // up to 65535 samples takes at least 10 bytes.
 int64_t frameBound (const juce::File& f)
 {
     const auto size = f.getSize();
     return f.hasFileExtension ("flac") ? size * 6554 : size;
-}
-
-Bytes mutate (const Bytes& seed, std::mt19937& rng)
-{
-    auto pick = [&rng] (size_t n) { return n == 0 ? (size_t) 0 : (size_t) (rng() % n); };
-    std::vector<unsigned char> b ((const unsigned char*) seed.getData(), (const unsigned char*) seed.getData() + seed.getSize());
-    static constexpr uint32_t boundary[] = { 0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFu, 2u, 3u };
-    for (int steps = 1 + (int) pick (4); --steps >= 0 && ! b.empty();)
-    {
-        switch (pick (6))
-        {
-            case 0: b[pick (b.size())] ^= (unsigned char) (1u << pick (8)); break;
-            case 1: b[pick (b.size())] = (unsigned char) rng(); break;
-            case 2:
-            {
-                const auto v = boundary[pick (std::size (boundary))];
-                const auto at = pick (b.size());
-                const bool big = rng() & 1;
-                for (size_t k = 0; k < 4 && at + k < b.size(); ++k)
-                    b[at + k] = (unsigned char) (v >> (8 * (big ? 3 - k : k)));
-                break;
-            }
-            case 3: b.resize (pick (b.size())); break;
-            case 4:
-            {
-                const auto from = pick (b.size()), length = std::min (pick (512), b.size() - from);
-                const std::vector<unsigned char> span (b.begin() + (long) from, b.begin() + (long) (from + length));
-                b.insert (b.begin() + (long) pick (b.size()), span.begin(), span.end());
-                break;
-            }
-            default:
-            {
-                const auto from = pick (b.size()), length = std::min (pick (512), b.size() - from);
-                b.erase (b.begin() + (long) from, b.begin() + (long) (from + length));
-                break;
-            }
-        }
-    }
-    return Bytes (b.data(), b.size());
 }
 
 // Opens and reads the file as the renderer does. Returns a description of what went wrong, or
@@ -142,16 +97,16 @@ TEST_F (InputFuzz, MutatedWavAiffAndFlacNeitherCrashNorClaimMoreThanTheyHold)
         seeds.emplace_back (bytes, f.getFileExtension());
     }
 
-    const char* seedText = std::getenv ("KYV_FUZZ_SEED");
-    std::mt19937 rng (seedText != nullptr ? (uint32_t) std::strtoul (seedText, nullptr, 10) : 20u);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (fuzzSeconds());
+    std::mt19937 rng (fuzzSeed (20u));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (fuzzSeconds (20.0));
     int runs = 0, failures = 0;
     while (std::chrono::steady_clock::now() < end && failures < 5)
     {
         const auto& [seed, extension] = seeds[(size_t) runs % seeds.size()];
         const auto input = file ("input" + extension);
-        const auto mutated = mutate (seed, rng);
-        ASSERT_TRUE (input.replaceWithData (mutated.getData(), mutated.getSize()));
+        const auto* first = static_cast<const unsigned char*> (seed.getData());
+        const auto mutated = mutateBytes (std::vector<unsigned char> (first, first + seed.getSize()), rng);
+        ASSERT_TRUE (input.replaceWithData (mutated.data(), mutated.size()));
         const auto started = std::chrono::steady_clock::now();
         auto problem = exercise (input);
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds (5))

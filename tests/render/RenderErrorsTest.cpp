@@ -2,6 +2,8 @@
 // processing), a message that says what to fix, and no output file or temporary file left behind.
 #include "RenderTestSupport.h"
 
+#include <algorithm>
+
 using namespace rendertest;
 
 namespace
@@ -48,6 +50,11 @@ const ErrorCase errorCases[] = {
     { "instrument model without MIDI", { "--model", "55", "out.wav" }, 2, "--midi" },
     { "MIDI file that is not MIDI", { "--model", "55", "--midi", "notes.txt", "--length", "2", "out.wav" }, 1, "not a readable standard MIDI file" },
     { "MIDI file that does not exist", { "--model", "61", "--midi", "absent.mid", "--length", "2", "out.wav" }, 1, "cannot read 'absent.mid'" },
+    { "rate above what every model runs at", { "--model", "55", "--midi", "notes.txt", "--length", "1", "--rate", "768000", "out.wav" }, 2,
+      "8000 to 384000 Hz" },
+    { "rate below what every model runs at", { "--model", "55", "--midi", "notes.txt", "--length", "1", "--rate", "4000", "out.wav" }, 2,
+      "8000 to 384000 Hz" },
+    { "input at a rate no model runs at", { "--model", "14", "fast.wav", "out.wav" }, 2, "'fast.wav' is at 768000 Hz; the models run at 8000 to 384000 Hz" },
     { "missing input", { "--model", "14", "missing.wav", "out.wav" }, 1, "no such file" },
     { "input that is not audio", { "--model", "14", "notes.txt", "out.wav" }, 1, "WAV, AIFF or FLAC" },
     { "input with three channels", { "--model", "14", "three.wav", "out.wav" }, 1, "3 channels" },
@@ -63,6 +70,13 @@ TEST_F (RenderErrors, EachFailureExitsWithItsCodeAndLeavesNoOutput)
     ASSERT_TRUE (file ("sub").createDirectory());
     ASSERT_TRUE (file ("notes.txt").replaceWithText ("not audio"));
     writeWav (file ("three.wav"), testSignal (3, 100));
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (file ("in.wav").loadFileAsData (wav));
+    const auto* bytes = static_cast<const char*> (wav.getData());
+    const auto format = std::search (bytes, bytes + wav.getSize(), "fmt ", "fmt " + 4) - bytes;
+    const unsigned char rate768k[] = { 0x00, 0xB8, 0x0B, 0x00 }; // little-endian
+    wav.copyFrom (rate768k, (int) format + 12, 4);  // the sample rate field
+    ASSERT_TRUE (file ("fast.wav").replaceWithData (wav.getData(), wav.getSize()));
     kyvsuite::Processor other (12);
     juce::MemoryBlock state;
     other.getStateInformation (state);

@@ -8,16 +8,6 @@ namespace
 {
 class RenderMatchesProcessor : public RenderTest
 {
-protected:
-    // Writes the input, renders it with the arguments and returns the output file's audio.
-    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, juce::StringArray arguments)
-    {
-        writeWav (file ("in.wav"), input);
-        arguments.addArray ({ "--quiet", "in.wav", "out.wav" });
-        const auto result = runRender (arguments);
-        EXPECT_EQ (result.exitCode, 0) << result.output;
-        return readAudioFile (file ("out.wav"));
-    }
 };
 
 struct MatchCase
@@ -64,7 +54,7 @@ TEST_F (RenderMatchesProcessor, EqualsTheProcessorDrivenDirectlySampleForSample)
         const auto input = testSignal (c.channels, 24000);
         juce::StringArray arguments { "--model", juce::String (c.modelId) };
         arguments.addArray (c.arguments);
-        expectIdentical (renderDirectly (c.modelId, input, c.blockSize, c.configure, c.automation), render (input, arguments));
+        expectIdentical (renderDirectly (c.modelId, input, c.blockSize, c.configure, c.automation), renderWithTool (input, arguments));
     }
 }
 
@@ -77,7 +67,7 @@ TEST_F (RenderMatchesProcessor, LatentModelBypassedGivesTheInputBackUnshifted)
     limiter.prepareToPlay (testRate, 512);
     ASSERT_GT (limiter.getLatencySamples(), 0) << "model 9 no longer reports a latency: choose another latent model";
 
-    expectIdentical (input, render (input, { "--model", "9", "--bypass" }));
+    expectIdentical (input, renderWithTool (input, { "--model", "9", "--bypass" }));
 }
 
 TEST_F (RenderMatchesProcessor, PresetValuesHoldFromTheFirstSample)
@@ -94,7 +84,7 @@ TEST_F (RenderMatchesProcessor, PresetValuesHoldFromTheFirstSample)
         setParameter (p, "boost", 15.0f);
         setParameter (p, "fundamental", 120.0f);
     });
-    expectIdentical (expected, render (input, { "--model", "14", "--preset", "deep.kyvpreset" }));
+    expectIdentical (expected, renderWithTool (input, { "--model", "14", "--preset", "deep.kyvpreset" }));
 }
 
 TEST_F (RenderMatchesProcessor, ReadsWavAiffAndFlac)
@@ -187,9 +177,9 @@ TEST_F (RenderMatchesProcessor, AutomatedValuesNullAgainstSetValuesOnceTheGlideI
     auto input = testSignal (2, total);
     input.clear (signalEnd, silenceEnd - signalEnd);
 
-    const auto automated = render (input, { "--model", "14", "--automate", "fundamental=40@0.1", "--automate", "boost=-12@0.1",
+    const auto automated = renderWithTool (input, { "--model", "14", "--automate", "fundamental=40@0.1", "--automate", "boost=-12@0.1",
                                             "--automate", "mix=0@0.1", "--automate", "boost=6@0.3", "--automate", "mix=70@0.3" });
-    const auto set = render (input, { "--model", "14", "--set", "fundamental=40", "--set", "boost=6", "--set", "mix=70" });
+    const auto set = renderWithTool (input, { "--model", "14", "--set", "fundamental=40", "--set", "boost=6", "--set", "mix=70" });
     ASSERT_EQ (automated.getNumSamples(), total);
     ASSERT_EQ (set.getNumSamples(), total);
     for (int c = 0; c < 2; ++c)

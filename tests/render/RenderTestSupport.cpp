@@ -120,9 +120,17 @@ juce::AudioBuffer<float> renderDirectly (int modelId, const juce::AudioBuffer<fl
         processor.processBlock (block, midi);
     }
 
-    juce::AudioBuffer<float> trimmed (channels, total - latency);
+    // The tail ends half a second after its last sample at or above -120 dBFS.
+    int length = input.getNumSamples();
+    for (int i = total - latency; --i >= input.getNumSamples();)
+        if (std::abs (audio.getSample (0, latency + i)) >= 1.0e-6f || std::abs (audio.getSample (channels - 1, latency + i)) >= 1.0e-6f)
+        {
+            length = std::min (total - latency, i + 1 + (int) std::llround (0.5 * testRate));
+            break;
+        }
+    juce::AudioBuffer<float> trimmed (channels, length);
     for (int c = 0; c < channels; ++c)
-        trimmed.copyFrom (c, 0, audio, c, latency, total - latency);
+        trimmed.copyFrom (c, 0, audio, c, latency, length);
     return trimmed;
 }
 
@@ -149,6 +157,15 @@ void RenderTest::TearDown()
 {
     previousWorkingDirectory.setAsCurrentWorkingDirectory();
     folder.deleteRecursively();
+}
+
+juce::AudioBuffer<float> RenderTest::renderWithTool (const juce::AudioBuffer<float>& input, juce::StringArray arguments)
+{
+    writeWav (file ("in.wav"), input);
+    arguments.addArray ({ "--quiet", "in.wav", "out.wav" });
+    const auto result = runRender (arguments);
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    return readAudioFile (file ("out.wav"));
 }
 
 juce::StringArray RenderTest::folderContents() const

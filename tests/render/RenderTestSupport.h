@@ -48,7 +48,8 @@ using kyvtest::setParameter;
 
 // The reference: the processor for the model, configured by the callback before prepare, fed
 // the input followed by silence for its latency and tail in blocks of blockSize, with the first
-// latency frames dropped.
+// latency frames dropped and the tail ended half a second after its last sample at or above
+// -120 dBFS.
 juce::AudioBuffer<float> renderDirectly (int modelId, const juce::AudioBuffer<float>& input, int blockSize,
                                          const std::function<void (kyvsuite::Processor&)>& configure = {},
                                          const std::vector<HostAutomation>& automation = {});
@@ -63,6 +64,9 @@ protected:
     void TearDown() override;
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    // Writes the input as in.wav, renders it to out.wav with the arguments (and --quiet), expects
+    // success and returns the output's audio.
+    juce::AudioBuffer<float> renderWithTool (const juce::AudioBuffer<float>& input, juce::StringArray arguments);
     // Names of everything in the folder, so a test can show that a failure left nothing behind.
     juce::StringArray folderContents() const;
 

@@ -4,6 +4,7 @@
 #include "ProcessorDriving.h"
 #include "ViewMouse.h"
 #include "editor/SpectrumView.h"
+#include "editor/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +275,57 @@ TEST (SpectrumViewMouse, FixedBandNodesDragOnlyTheirGain)
     EXPECT_NEAR (plain (rig.processor, "gain5"), -12.0f, 0.002f);
     EXPECT_EQ (rig.log.writes.size(), 1u);
     EXPECT_FLOAT_EQ (rig.node (4).x, start.x);
+}
+
+TEST (SpectrumViewMouse, ShiftDragsMoveANodeAQuarterAsFarFromWhereItIsInOneGesture)
+{
+    Rig rig (14);
+    auto& view = *rig.view;
+    using kyvtest::draggingAt;
+    // Pressed with Shift 10 pixels off node 2, the node stays put; 40 pixels right and 20 up then
+    // move it 10 right and 5 up.
+    const auto node = rig.node (1);
+    const auto press = node.translated (10.0f, 0.0f);
+    view.mouseDown (draggingAt (view, press, true));
+    view.mouseDrag (draggingAt (view, press, true));
+    EXPECT_NEAR (rig.node (1).x, node.x, 0.05f);
+    EXPECT_NEAR (rig.node (1).y, node.y, 0.05f);
+    for (int step = 1; step <= 8; ++step)
+        view.mouseDrag (draggingAt (view, press.translated (5.0f * (float) step, -2.5f * (float) step), true));
+    EXPECT_NEAR (rig.node (1).x, node.x + 10.0f, 0.05f);
+    EXPECT_NEAR (rig.node (1).y, node.y - 5.0f, 0.05f);
+
+    // Shift let go: the node follows the pointer's movement fully from where it got to.
+    const auto fineEnd = rig.node (1);
+    view.mouseDrag (draggingAt (view, press.translated (60.0f, -20.0f), false));
+    EXPECT_NEAR (rig.node (1).x, fineEnd.x + 20.0f, 0.05f);
+    view.mouseUp (draggingAt (view, press.translated (60.0f, -20.0f), false));
+
+    EXPECT_EQ (rig.log.begins[1], 1);
+    EXPECT_EQ (rig.log.begins[2], 1);
+    EXPECT_EQ (rig.log.writesOutsideGesture, 0);
+    EXPECT_TRUE (rig.log.allClosed());
+}
+
+TEST (SpectrumViewPaint, NodeNumbersStayInsideTheirCirclesWithARimToSpare)
+{
+    // The octave equaliser's twelve nodes; numbers 10 to 12 are the two-digit ones. Painted at
+    // twice the size, so the digits' outline is sharp.
+    Rig rig (16);
+    const auto image = rig.view->createComponentSnapshot (rig.view->getLocalBounds(), true, 2.0f);
+    for (int k = 0; k < 12; ++k)
+    {
+        const auto centre = rig.node (k) * 2.0f;
+        const auto fill = juce::Colour::fromHSV (std::fmod (0.09f + 0.155f * (float) k, 1.0f), 0.65f, 0.98f, 1.0f);
+        // The outer unit of the circle (radius 7) keeps its fill: the black digits stay inside it.
+        int inked = 0;
+        for (int y = (int) centre.y - 16; y <= (int) centre.y + 16; ++y)
+            for (int x = (int) centre.x - 16; x <= (int) centre.x + 16; ++x)
+            {
+                const float r = centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f }) / 2.0f;
+                if (r > 5.5f && r < 6.5f && kyvtest::distance (image.getPixelAt (x, y), fill) > 60)
+                    ++inked;
+            }
+        EXPECT_EQ (inked, 0) << "node " << k + 1;
+    }
 }

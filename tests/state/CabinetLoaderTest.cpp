@@ -172,6 +172,46 @@ TEST_F (CabinetLoaderTest, UnusableFilesAreRefusedAndChangeNothing)
     EXPECT_EQ (processor.cabinetSamples[11], nanAudio.getSample (0, 11));
 }
 
+// Files that promise audio they do not hold (made by tests/render/make-damaged-files.py): sample
+// sizes the readers cannot convert (they would leave the buffer as it was), a channel count whose
+// frames they cannot step through (they would read for ever), and headers whose frames are not
+// there (they would read as silence). None may become a response.
+TEST_F (CabinetLoaderTest, ResponsesWithoutUsableAudioAreRefused)
+{
+    for (const char* name : { "sample-size-9-bits.wav", "sample-size-12-bits.wav", "sample-size-20-bits.wav", "sample-size-31-bits.wav",
+                              "sample-size-12-bits.aiff", "no-sound-data.aiff", "no-decodable-frame.flac", "channel-count-30000.aiff" })
+    {
+        SCOPED_TRACE (name);
+        const juce::File file (juce::File (KYV_RENDER_CORPUS_DIR).getChildFile (name));
+        ASSERT_TRUE (file.existsAsFile());
+        Processor processor (53);
+        processor.prepareToPlay (48000.0, 512);
+        auto& engine = kyvtest::recordEngineOf (processor);
+        EXPECT_FALSE (kyvsuite::loadCabinetFile (processor, file));
+        expectUnchanged (processor);
+        EXPECT_TRUE (engine.received.empty());
+    }
+}
+
+// A download cut inside the audio: the response is the frames that arrived, not padded with the
+// silence the reader would supply for the rest the header promises.
+TEST_F (CabinetLoaderTest, TruncatedFileGivesOnlyTheFramesItHolds)
+{
+    const auto audio = kyvtest::rampAudio (1, 1000);
+    const auto whole = write ("whole.wav", audio, 48000.0, 16);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    const auto cut = folder.getChildFile ("cut.wav");
+    ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() - 2 * 600)); // 400 of the 1000 frames left
+
+    Processor processor (53);
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (kyvsuite::loadCabinetFile (processor, cut));
+    ASSERT_EQ (processor.cabinetSamples.size(), 400u);
+    const auto expected = expectedFrom (whole, 48000.0);
+    EXPECT_EQ (processor.cabinetSamples, std::vector<float> (expected.begin(), expected.begin() + 400));
+}
+
 TEST_F (CabinetLoaderTest, LoadedResponseSurvivesTheStateRoundTrip)
 {
     Processor original (53);
@@ -198,8 +238,8 @@ TEST (CabinetResampler, StoredLengthAndRatesGiveTheDocumentedLengths)
 }
 
 // The renderer's damaged inputs (headers claiming far more audio than the file holds): the loader
-// reads at most its fixed number of frames, so such a file loads quickly as its real audio plus
-// silence, within the stored limit, or is refused.
+// reads at most its fixed number of frames of the audio really there, so such a file loads
+// quickly, within the stored limit, or is refused.
 TEST_F (CabinetLoaderTest, FilesClaimingMoreAudioThanTheyHoldLoadABoundedResponse)
 {
     int files = 0;

@@ -108,6 +108,8 @@ TEST_F (PresetFilesTest, OnlyStateFilesNamingThisProductAreLoaded)
         { "another product", writeState ("other.kyvpreset", [] (auto& x) { x.setAttribute ("product", 53); }), PresetLoadResult::wrongProduct },
         { "no product", writeState ("none.kyvpreset", [] (auto& x) { x.removeAttribute ("product"); }), PresetLoadResult::wrongProduct },
         { "product not a number", writeState ("nan.kyvpreset", [] (auto& x) { x.setAttribute ("product", "fourteen"); }), PresetLoadResult::wrongProduct },
+        { "damaged: a value that is no number", writeState ("damaged.kyvpreset", [] (auto& x) {
+              x.getChildByAttribute ("id", "mix")->setAttribute ("value", "5O"); }), PresetLoadResult::wrongProduct },
         { "another root tag", writeState ("tag.kyvpreset", [] (auto& x) { x.setTagName ("Other"); }), PresetLoadResult::wrongProduct },
         { "not a state file", [&] { auto f = folder.getChildFile ("text.kyvpreset"); f.replaceWithText ("<KyvState product=\"14\"/>"); return f; }(), PresetLoadResult::wrongProduct },
         { "empty file", [&] { auto f = folder.getChildFile ("empty.kyvpreset"); f.create(); return f; }(), PresetLoadResult::wrongProduct },

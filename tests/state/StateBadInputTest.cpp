@@ -1,5 +1,6 @@
-// Corrupt, foreign and hostile host state: each case must leave the processor exactly as it was
-// (its state bytes unchanged) or, for an unusable cabinet response, skip only the cabinet.
+// Corrupt, foreign and hostile host state: a state is taken whole or not at all. Each refused case
+// must leave the processor exactly as it was (its state bytes unchanged); every one-character
+// corruption of a saved state must either change nothing or be taken whole.
 
 #include "StateTestSupport.h"
 
@@ -58,6 +59,25 @@ juce::MemoryBlock editedState (int model, const std::function<void (juce::XmlEle
     return result;
 }
 
+// The saved state's XML text with one edit made to the text itself (for damage the element
+// editor cannot express).
+juce::MemoryBlock editedText (int model, const std::function<std::string (std::string)>& edit)
+{
+    const auto bytes = editedState (model, [] (juce::XmlElement&) {});
+    return wrapRaw (edit (std::string (static_cast<const char*> (bytes.getData()) + 8)));
+}
+
+std::string replaced (std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find (from);
+    return at == std::string::npos ? std::string ("(fixture text not found: ") + from + ")" : text.replace (at, from.size(), to);
+}
+
+juce::XmlElement* paramNamed (juce::XmlElement& xml, const juce::String& id)
+{
+    return xml.getChildByAttribute ("id", id);
+}
+
 juce::MemoryBlock validState (int model)
 {
     return editedState (model, [] (juce::XmlElement&) {});
@@ -66,16 +86,6 @@ juce::MemoryBlock validState (int model)
 juce::String encodeFloats (const std::vector<float>& samples)
 {
     return juce::MemoryBlock (samples.data(), samples.size() * sizeof (float)).toBase64Encoding();
-}
-
-// A target whose state differs from every source above in every value.
-void prepareTarget (Processor& target)
-{
-    for (auto* p : target.getParameters())
-        p->setValueNotifyingHost (p == target.getBypassParameter() ? 0.0f : 0.77f);
-    target.cabinetSamples = { 0.5f, 0.5f };
-    target.cabinetSampleRate = 44100.0;
-    target.cabinetName = "Before.wav";
 }
 
 struct RejectedCase
@@ -117,6 +127,25 @@ TEST (StateBadInput, RejectedDataChangesNothing)
               return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\"/><PAR\xff"); } },
         { "text ending in an open character reference", 14, [] {
               return wrapRaw ("<KyvState product=\"14\"><PARAM id=\"mix\" value=\"10\"/>&#xFF"); } },
+        { "product with characters after the number", 14, [] { return editedState (14, [] (auto& x) { x.setAttribute ("product", "14abc"); }); } },
+        { "unquoted attribute", 14, [] { return editedText (14, [] (auto t) { return replaced (t, "value=\"", "value="); }); } },
+        { "unknown entity", 14, [] { return editedText (14, [] (auto t) { return replaced (t, "value=\"", "value=\"&bogus;"); }); } },
+        { "missing end tag", 14, [] { return editedText (14, [] (auto t) { return replaced (t, "</KyvState>", ""); }); } },
+        { "text after the root", 14, [] { return editedText (14, [] (auto t) { return t + "<KyvState/>"; }); } },
+        { "damaged declaration", 14, [] { return editedText (14, [] (auto t) { return replaced (t, "version=\"1.0\"", "version=\"1.0"); }); } },
+        { "parameter value not a number", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "mix")->setAttribute ("value", "nan"); }); } },
+        { "parameter value with a unit", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "mix")->setAttribute ("value", "10 dB"); }); } },
+        { "parameter value empty", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "boost")->setAttribute ("value", ""); }); } },
+        { "parameter value infinite", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "boost")->setAttribute ("value", "1e999"); }); } },
+        { "parameter without a value", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "boost")->removeAttribute ("value"); }); } },
+        { "parameter missing", 14, [] { return editedState (14, [] (auto& x) { x.removeChildElement (paramNamed (x, "bypass"), true); }); } },
+        { "parameter twice", 14, [] { return editedState (14, [] (auto& x) { x.addChildElement (new juce::XmlElement (*paramNamed (x, "mix"))); }); } },
+        { "parameter id damaged", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "mix")->setAttribute ("id", "mox"); }); } },
+        { "parameter element renamed", 14, [] { return editedState (14, [] (auto& x) { paramNamed (x, "mix")->setTagName ("PARXM"); }); } },
+        { "cabinet rate missing", 53, [] { return editedState (53, [] (auto& x) { x.removeAttribute ("cabinetRate"); }); } },
+        { "cabinet rate not a number", 53, [] { return editedState (53, [] (auto& x) { x.setAttribute ("cabinetRate", "not a rate"); }); } },
+        { "cabinet rate nan", 53, [] { return editedState (53, [] (auto& x) { x.setAttribute ("cabinetRate", "nan"); }); } },
+        { "cabinet rate infinite", 53, [] { return editedState (53, [] (auto& x) { x.setAttribute ("cabinetRate", "inf"); }); } },
         { "state of the cabinet model", 14, [] { return validState (53); } },
         { "tens of thousands of nested tags", 14, [&] { return wrap (nested (200000)); } },
         { "attribute the tree reader would decode as a huge block", 14, [] {
@@ -135,7 +164,7 @@ TEST (StateBadInput, RejectedDataChangesNothing)
     {
         SCOPED_TRACE (c.name);
         Processor target (c.model);
-        prepareTarget (target);
+        kyvtest::holdDifferentState (target);
         const auto before = kyvtest::stateOf (target);
         const auto bytes = c.bytes();
         target.setStateInformation (bytes.getData(), (int) bytes.getSize());
@@ -159,7 +188,7 @@ TEST (StateBadInput, StoredLengthBeyondTheDataIsClippedToTheBytesPresent)
     EXPECT_EQ (kyvtest::allValues (target), kyvtest::allValues (source));
 }
 
-TEST (StateBadInput, UnusableCabinetResponseSkipsOnlyTheCabinet)
+TEST (StateBadInput, UnusableCabinetResponseRefusesTheWholeState)
 {
     struct Case { const char* name; juce::String cabinetIR; };
     const std::vector<Case> cases {
@@ -177,21 +206,16 @@ TEST (StateBadInput, UnusableCabinetResponseSkipsOnlyTheCabinet)
         { "character outside the alphabet", encodeFloats ({ 0.1f }).replaceCharacter ('A', '/') + "/" },
     };
 
-    Processor reference (53);
-    kyvtest::restore (reference, validState (53));
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         Processor target (53);
-        prepareTarget (target);
+        kyvtest::holdDifferentState (target);
         auto& engine = kyvtest::recordEngineOf (target);
+        const auto before = kyvtest::stateOf (target);
         kyvtest::restore (target, editedState (53, [&] (auto& x) { x.setAttribute ("cabinetIR", c.cabinetIR); }));
 
-        EXPECT_EQ (kyvtest::allValues (target), kyvtest::allValues (reference));
-        EXPECT_EQ (target.cabinetSamples, (std::vector<float> { 0.5f, 0.5f }));
-        EXPECT_EQ (target.cabinetSampleRate, 44100.0);
-        EXPECT_EQ (target.cabinetName, "Before.wav");
+        EXPECT_EQ (kyvtest::stateOf (target), before);
         EXPECT_TRUE (engine.received.empty());
     }
 }
@@ -210,30 +234,26 @@ TEST (StateBadInput, CabinetResponsesAtTheLimitsAreAccepted)
     }
 }
 
-TEST (StateBadInput, CabinetRateAndNameAreClampedOrDefaulted)
+TEST (StateBadInput, CabinetRateIsClampedAndAMissingNameIsEmpty)
 {
     struct Case { const char* rate; double expected; };
     const std::vector<Case> cases {
-        { nullptr, 48000.0 }, // absent: the current rate
         { "0", 8000.0 },
         { "-44100", 8000.0 },
         { "1e12", 384000.0 },
-        { "inf", 384000.0 },
-        { "nan", 48000.0 },   // no number at all: as if absent
-        { "not a rate", 8000.0 }, // reads as 0
         { "22050", 22050.0 },
+        { "+96000.5", 96000.5 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.rate == nullptr ? "absent" : c.rate);
+        SCOPED_TRACE (c.rate);
         Processor target (53);
         auto& engine = kyvtest::recordEngineOf (target);
         kyvtest::restore (target, editedState (53, [&] (auto& x)
         {
             x.removeAttribute ("cabinetName");
-            if (c.rate == nullptr) x.removeAttribute ("cabinetRate");
-            else x.setAttribute ("cabinetRate", c.rate);
+            x.setAttribute ("cabinetRate", c.rate);
         }));
 
         EXPECT_EQ (target.cabinetSampleRate, c.expected);
@@ -243,40 +263,75 @@ TEST (StateBadInput, CabinetRateAndNameAreClampedOrDefaulted)
     }
 }
 
-TEST (StateBadInput, ParameterValuesThatAreNotNumbersGiveDefinedValuesThatSurviveTheNextSave)
+TEST (StateBadInput, NumericParameterValuesOutsideTheirRangeAreClampedAndSurviveTheNextSave)
 {
-    // "nan" gives the default, "1e30" the maximum, "10 dB" is read as 10 both now and after the
-    // state has been saved and loaded again.
-    const std::string text = "<KyvState product=\"14\"><PARAM id=\"boost\" value=\"nan\"/><PARAM id=\"output\" value=\"1e30\"/>"
-                             "<PARAM id=\"mix\" value=\"10 dB\"/></KyvState>";
+    auto bytes = editedState (14, [] (auto& x)
+    {
+        paramNamed (x, "output")->setAttribute ("value", "1e30");
+        paramNamed (x, "mix")->setAttribute ("value", "-7.5e2");
+    });
     Processor target (14);
-    target.parameters.getParameter ("boost")->setValueNotifyingHost (0.9f);
-    kyvtest::restore (target, wrapRaw (text));
-
-    EXPECT_NEAR (kyvtest::parameterValue (target, "boost"), 3.0f, 1.0e-5f); // default, on the 0.001 grid
+    kyvtest::restore (target, bytes);
     EXPECT_EQ (kyvtest::parameterValue (target, "output"), 18.0f);
-    EXPECT_NEAR (kyvtest::parameterValue (target, "mix"), 10.0f, 1.0e-4f);
+    EXPECT_EQ (kyvtest::parameterValue (target, "mix"), 0.0f);
 
     Processor reopened (14);
     kyvtest::restore (reopened, kyvtest::stateOf (target));
     EXPECT_EQ (kyvtest::allValues (reopened), kyvtest::allValues (target));
 }
 
-TEST (StoredNumbers, AreReadLikeTheFrameworkButWithoutOverflow)
+// Every character of a saved state replaced in turn by characters that matter to XML, numbers
+// and base-64: each damaged state either changes nothing or is taken whole (TwoTargets).
+TEST (StateBadInput, OneCharacterCorruptionsAreTakenWholeOrNotAtAll)
 {
-    const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<std::pair<const char*, double>> doubles {
-        { "48000.0", 48000.0 }, { " 1e12", 1e12 }, { "-2.5e-3", -2.5e-3 }, { ".5", 0.5 }, { "10 dB", 10.0 },
-        { "-7.4e9996708984", -inf }, { "1e-99999999999", 0.0 }, { "Inf", inf }, { "abc", 0.0 }, { "0x10", 0.0 }, { "", 0.0 },
+    const std::string replacements = "<>\"'=&;/ .-+e0x9A#\x01\xc3";
+    for (const int model : { 14, 53 })
+    {
+        SCOPED_TRACE (model);
+        const auto saved = validState (model);
+        const std::string text (static_cast<const char*> (saved.getData()) + 8);
+        kyvtest::TwoTargets targets (model);
+        int taken = 0, refused = 0;
+
+        for (size_t at = 0; at < text.size(); ++at)
+            for (const char c : replacements)
+            {
+                if (text[at] == c)
+                    continue;
+                auto damaged = text;
+                damaged[at] = c;
+                const auto outcome = targets.restore (wrapRaw (damaged));
+                if (outcome == kyvtest::RestoreOutcome::inPart)
+                {
+                    ADD_FAILURE() << "applied in part: " << damaged;
+                    return;
+                }
+                ++(outcome == kyvtest::RestoreOutcome::taken ? taken : refused);
+            }
+        RecordProperty ("model" + std::to_string (model) + "Taken", taken);
+        RecordProperty ("model" + std::to_string (model) + "Refused", refused);
+        EXPECT_GT (taken, 0);
+        EXPECT_GT (refused, 0);
+    }
+}
+
+TEST (StoredNumbers, AreWholeDecimalNumbersOrNothing)
+{
+    const std::vector<std::pair<const char*, std::optional<double>>> doubles {
+        { "48000.0", 48000.0 }, { "1e12", 1e12 }, { "-2.5e-3", -2.5e-3 }, { ".5", 0.5 }, { "5.", 5.0 }, { "+7", 7.0 },
+        { "-0", -0.0 }, { "1e-400", std::nullopt }, { "10 dB", std::nullopt }, { " 1", std::nullopt }, { "1 ", std::nullopt },
+        { "1e999", std::nullopt }, { "inf", std::nullopt }, { "nan", std::nullopt }, { "abc", std::nullopt },
+        { "0x10", std::nullopt }, { "", std::nullopt }, { ".", std::nullopt }, { "1e", std::nullopt }, { "--1", std::nullopt },
+        { "1,5", std::nullopt },
     };
     for (const auto& [text, expected] : doubles)
-        EXPECT_EQ (kyvsuite::readStoredDouble (text), expected) << text;
-    EXPECT_TRUE (std::isnan (kyvsuite::readStoredDouble ("nan")));
+        EXPECT_EQ (kyvsuite::parseStoredNumber (text), expected) << text;
 
     const std::vector<std::pair<const char*, std::optional<int>>> ints {
-        { "14", 14 }, { " -3", -3 }, { "14abc", 14 }, { "keel", 0 }, { "2147483647", 2147483647 },
-        { "-2147483648", std::numeric_limits<int>::min() }, { "4294967310", std::nullopt }, { "99999999999999999999", std::nullopt },
+        { "14", 14 }, { "-3", -3 }, { "+14", 14 }, { "2147483647", 2147483647 }, { "-2147483648", std::numeric_limits<int>::min() },
+        { "14abc", std::nullopt }, { " 14", std::nullopt }, { "14.0", std::nullopt }, { "keel", std::nullopt }, { "", std::nullopt },
+        { "4294967310", std::nullopt }, { "99999999999999999999", std::nullopt }, { "+-1", std::nullopt },
     };
     for (const auto& [text, expected] : ints)
-        EXPECT_EQ (kyvsuite::readStoredInt (text), expected) << text;
+        EXPECT_EQ (kyvsuite::parseStoredInt (text), expected) << text;
 }

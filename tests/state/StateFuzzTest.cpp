@@ -1,8 +1,9 @@
 // A bounded, deterministic mutation fuzzer over setStateInformation and preset loading. Seeds
-// are the committed corpus (tests/state/corpus) plus states written by live processors; each
-// round mutates one with bit flips, truncations, length-field edits and XML text edits, feeds it
-// to the plain and the cabinet model (and now and then through a preset file), and checks that
-// the processors stay sane. Run it under the address and undefined-behaviour sanitizers too.
+// are the committed corpus (tests/state/corpus, with its damaged states) plus states written by
+// live processors; each round mutates one with bit flips, truncations, length-field edits and XML
+// text edits, feeds it to the plain and the cabinet model (and now and then through a preset
+// file), and checks that the processors stay sane and that the input was refused or taken whole
+// (never applied in part: the same input into two processors that held different states). Run it under the address and undefined-behaviour sanitizers too.
 // KYV_FUZZ_SECONDS overrides the time budget, KYV_FUZZ_SEED the fixed seed (for longer local runs),
 // KYV_FUZZ_LAST_INPUT names a file that always holds the input being tried.
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <random>
 
@@ -32,7 +34,7 @@ Bytes toBytes (const juce::MemoryBlock& block)
 std::vector<Bytes> loadSeeds()
 {
     std::vector<Bytes> seeds;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (KYV_STATE_CORPUS_DIR), false, "*"))
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (KYV_STATE_CORPUS_DIR), true, "*.kyvstate"))
     {
         juce::MemoryBlock block;
         if (entry.getFile().loadFileAsData (block))
@@ -172,11 +174,14 @@ TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
 
     // The committed cabinet seed must itself be a usable state, or the fuzzer never reaches the
     // cabinet decoder.
-    Processor check (53);
-    check.setStateInformation (seeds.front().data(), 0);
+    bool cabinetSeed = false;
     for (const auto& seed : seeds)
+    {
+        Processor check (53);
         check.setStateInformation (seed.data(), (int) seed.size());
-    ASSERT_FALSE (check.cabinetSamples.empty());
+        cabinetSeed = cabinetSeed || ! check.cabinetSamples.empty();
+    }
+    ASSERT_TRUE (cabinetSeed);
 
     juce::TemporaryFile presetFile (".kyvpreset");
     const auto* lastInputPath = std::getenv ("KYV_FUZZ_LAST_INPUT");
@@ -191,6 +196,7 @@ TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
         Processor keelstone (14), cabinet (53);
         keelstone.prepareToPlay (48000.0, 64);
         cabinet.prepareToPlay (48000.0, 64);
+        kyvtest::TwoTargets keelstonePair (14), cabinetPair (53);
         std::vector<Bytes> window;
 
         for (int i = 0; i < 64; ++i, ++rounds)
@@ -200,16 +206,23 @@ TEST (StateFuzz, MutatedStatesAndPresetsNeverCrashOrCorruptTheProcessor)
             if (lastInput != juce::File()) // so that a crash leaves its input behind
                 lastInput.replaceWithData (input.data(), input.size());
             auto& target = (i & 1) ? cabinet : keelstone;
-            if (i % 16 == 15)
+            const std::function<void (Processor&)> restore = [&] (Processor& p)
             {
-                presetFile.getFile().replaceWithData (input.data(), input.size());
-                kyvsuite::loadPresetFile (target, presetFile.getFile());
-            }
-            else
-            {
-                target.setStateInformation (input.data(), (int) input.size());
-            }
+                if (i % 16 == 15)
+                {
+                    presetFile.getFile().replaceWithData (input.data(), input.size());
+                    kyvsuite::loadPresetFile (p, presetFile.getFile());
+                }
+                else
+                {
+                    p.setStateInformation (input.data(), (int) input.size());
+                }
+            };
+            restore (target);
             expectSane (target, input);
+            const auto outcome = ((i & 1) ? cabinetPair : keelstonePair).restore (restore);
+            ASSERT_NE (outcome, kyvtest::RestoreOutcome::inPart)
+                << "applied in part: " << juce::String::toHexString (input.data(), (int) input.size());
             if (::testing::Test::HasFatalFailure())
                 return;
         }

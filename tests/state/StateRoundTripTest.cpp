@@ -52,7 +52,9 @@ TEST (StateRoundTrip, CabinetModelRestoresResponseNameRateAndSound)
     kyvtest::setDistinctValues (original, true);
     original.cabinetSamples = cabinetRamp (1500);
     original.cabinetSampleRate = 44100.0;
-    original.cabinetName = "Box <2x12> & \"friends\".wav";
+    // Characters the framework's writer escapes or stores as references (non-ASCII, a tab, a
+    // control character, one beyond the basic plane) must come back too.
+    original.cabinetName = juce::String::fromUTF8 ("Box <2x12> & \"friends\" \xc3\xa9\t\x01\xf0\x9f\x8e\xb8.wav");
     const auto bytes = kyvtest::stateOf (original);
 
     Processor restored (53);
@@ -87,6 +89,31 @@ TEST (StateRoundTrip, CabinetModelRestoresTheSound)
         GTEST_SKIP() << "model 53's engine sounds the same with and without a stored response (still a "
                         "placeholder?), so the restored sound cannot be told apart yet";
     EXPECT_EQ (kyvtest::render (restored), sound);
+}
+
+// A project saved while the built-in response played sounds that way again when it is restored
+// over a loaded response, also once the host prepares at another rate.
+TEST (StateRoundTrip, CabinetStateWithoutAResponseBringsBackTheBuiltInOne)
+{
+    Processor saved (53);
+    kyvtest::setDistinctValues (saved, false);
+    const auto bytes = kyvtest::stateOf (saved);
+
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        Processor target (53), fresh (53);
+        target.prepareToPlay (44100.0, 512);
+        kyvsuite::installCabinet (target, cabinetRamp (1500), 44100.0, "Loaded.wav");
+        kyvtest::restore (target, bytes);
+
+        EXPECT_TRUE (target.cabinetSamples.empty());
+        EXPECT_EQ (target.cabinetName, "Original procedural cabinet");
+        EXPECT_EQ (kyvtest::stateOf (target), bytes);
+        kyvtest::setDistinctValues (fresh, false);
+        const auto sound = kyvtest::render (fresh, 8192, 512, rate);
+        EXPECT_EQ (kyvtest::render (target, 8192, 512, rate), sound);
+    }
 }
 
 TEST (StateRoundTrip, BytesAreTheFrameworkWrapperAroundOneLineOfXml)

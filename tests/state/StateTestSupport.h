@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -64,10 +65,80 @@ inline std::vector<float> allValues (kyvsuite::Processor& processor)
     return values;
 }
 
-// A deterministic test signal (noise plus a low sine) rendered through processBlock in blocks.
-inline std::vector<float> render (kyvsuite::Processor& processor, int totalSamples = 8192, int blockSize = 512)
+// Moves a processor to a state unlike any saved by the tests' sources: every model parameter at
+// 0.77 of its range, bypass off and, whatever the model, a two-sample cabinet response.
+inline void holdDifferentState (kyvsuite::Processor& target)
 {
-    processor.prepareToPlay (48000.0, blockSize);
+    for (auto* p : target.getParameters())
+        p->setValueNotifyingHost (p == target.getBypassParameter() ? 0.0f : 0.77f);
+    target.cabinetSamples = { 0.5f, 0.5f };
+    target.cabinetSampleRate = 44100.0;
+    target.cabinetName = "Before.wav";
+}
+
+// What a restore can change: the parameter values and, for the cabinet model, its response.
+struct HeldState
+{
+    std::vector<float> values, cabinet;
+    double rate = 0.0;
+    juce::String name;
+    bool operator== (const HeldState& o) const { return values == o.values && cabinet == o.cabinet && rate == o.rate && name == o.name; }
+    bool operator!= (const HeldState& o) const { return ! (*this == o); }
+};
+
+inline HeldState heldState (kyvsuite::Processor& p)
+{
+    if (p.modelId != 53)
+        return { allValues (p), {}, 0.0, {} }; // other models keep no cabinet
+    return { allValues (p), p.cabinetSamples, p.cabinetSampleRate, p.cabinetName };
+}
+
+enum class RestoreOutcome { refused, taken, inPart };
+
+// Hands the same data to two processors of one model, one fresh and one holding a different
+// state (holdDifferentState), and tells what it did: refused (both exactly as before, to the
+// byte), taken (both now hold the same, unlike either before) or anything else, a state applied
+// in part. Both are put back as they were afterwards.
+struct TwoTargets
+{
+    explicit TwoTargets (int model) : first (model), second (model)
+    {
+        holdDifferentState (second);
+        firstBefore = stateOf (first);
+        secondBefore = stateOf (second);
+        firstHeld = heldState (first);
+        secondHeld = heldState (second);
+    }
+
+    RestoreOutcome restore (const std::function<void (kyvsuite::Processor&)>& restorer)
+    {
+        restorer (first);
+        restorer (second);
+        auto outcome = RestoreOutcome::inPart;
+        if (stateOf (first) == firstBefore && stateOf (second) == secondBefore)
+            outcome = RestoreOutcome::refused;
+        else if (heldState (first) == heldState (second) && heldState (first) != firstHeld && heldState (second) != secondHeld)
+            outcome = RestoreOutcome::taken;
+        kyvtest::restore (first, firstBefore);
+        kyvtest::restore (second, secondBefore);
+        return outcome;
+    }
+
+    RestoreOutcome restore (const juce::MemoryBlock& bytes)
+    {
+        return restore ([&bytes] (kyvsuite::Processor& p) { kyvtest::restore (p, bytes); });
+    }
+
+    kyvsuite::Processor first, second;
+    juce::MemoryBlock firstBefore, secondBefore;
+    HeldState firstHeld, secondHeld;
+};
+
+// A deterministic test signal (noise plus a low sine) rendered through processBlock in blocks.
+inline std::vector<float> render (kyvsuite::Processor& processor, int totalSamples = 8192, int blockSize = 512,
+                                  double sampleRate = 48000.0)
+{
+    processor.prepareToPlay (sampleRate, blockSize);
     juce::Random random (1234);
     std::vector<float> output;
     juce::MidiBuffer midi;

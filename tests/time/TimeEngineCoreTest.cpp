@@ -1,6 +1,6 @@
 // The time engine's shared contract: line lengths and latency per rate (with the clamps), the
-// Hilbert table, the decay gain, delay-line reads, parameter clamping, and an engine that does
-// nothing before it is prepared or for an id it does not serve.
+// Hilbert table, the decay gain, delay-line reads, parameter clamping, and an engine that
+// is silent before it is prepared and leaves the samples of an id it does not serve untouched.
 #include "TimeDriver.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +238,7 @@ TEST (TimeEngineCore, AllPassAndOnePoleMeetTheirResponses)
     EXPECT_EQ (lowPass (tiny, 0.0f, 0.1f), 0.0f);
 }
 
-TEST (TimeEngineCore, UnpreparedEnginesAndOtherIdsLeaveSamplesUntouched)
+TEST (TimeEngineCore, UnpreparedEnginesAreSilentAndOtherIdsLeaveSamplesUntouched)
 {
     const float inputs[][2] = { { 0.25f, -0.75f }, { NAN, INFINITY }, { 1e-40f, 3e38f } };
     auto untouched = [&] (TimeEngine& e, int id)
@@ -259,7 +259,13 @@ TEST (TimeEngineCore, UnpreparedEnginesAndOtherIdsLeaveSamplesUntouched)
     for (int id = 31; id <= 48; ++id)
     {
         TimeEngine e (id);
-        untouched (e, id);
+        float l = 0.25f, r = NAN;
+        e.process (l, r, nullptr);
+        EXPECT_TRUE (l == 0.0f && r == 0.0f) << id;
+        float bl[3] = { 0.5f, NAN, 1.0f }, br[3] = { -0.5f, 2.0f, INFINITY };
+        e.processBlock (bl, br, 3, nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE (bl[i] == 0.0f && br[i] == 0.0f) << id;
         EXPECT_EQ (e.latency(), 0);
     }
     for (int id : { -3, 0, 14, 30, 49, 99 })

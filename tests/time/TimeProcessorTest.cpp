@@ -88,7 +88,11 @@ TEST_P (EveryTimeModelThroughProcessor, ReportsItsTailAndItsOutputDoesNotDependO
 {
     const int id = GetParam();
     kyvsuite::Processor p (id);
-    EXPECT_EQ (p.getTailLengthSeconds(), id <= 40 ? 30.0 : 0.0);
+    // At the defaults: the reverbs' and echoes' 30 s; the modulation models their short delays.
+    if (id <= 40)
+        EXPECT_EQ (p.getTailLengthSeconds(), 30.0);
+    else
+        EXPECT_LT (p.getTailLengthSeconds(), 2.0);
 
     // Loud and quiet bursts with silence between them, so that tails and echoes run across blocks.
     const int length = 9000;

@@ -4,6 +4,11 @@
 // smallest and largest window (editor-NN-min.png, editor-NN-max.png). Each model first processes
 // a short tone (instruments: a chord) so its meters, scope and reduction show something.
 // Needs an X server (run it under xvfb-run on a headless machine).
+//
+// kyv-gallery --manual-images DIR: each editor at half its design size, as DIR/member-NN.png,
+// the pictures of the suite's manual (small enough to keep in the repository).
+// kyv-gallery --facts: what each model's processor reports at 48 kHz with its defaults (latency,
+// tail, MIDI input), as JSON on standard output, for the manual. Needs no X server.
 #include "editor/Editor.h"
 #include "shell/Processor.h"
 
@@ -52,6 +57,23 @@ void runSomeAudio (Processor& processor)
     }
 }
 
+// Each model's editor after the tone and a second of the meter timer (so the reduction meter has
+// caught up with the audio), handed to `use` with the model id.
+template <typename Use>
+void forEveryEditor (Use&& use)
+{
+    for (int id = firstId; id <= lastId; ++id)
+    {
+        Processor processor (id);
+        runSomeAudio (processor);
+        Editor editor (processor);
+        for (int tick = 0; tick < 30; ++tick)
+            editor.refreshMeters();
+        use (id, editor);
+        processor.releaseResources();
+    }
+}
+
 juce::Image snapshot (Editor& editor, int width, int height)
 {
     editor.setSize (width, height);
@@ -59,13 +81,85 @@ juce::Image snapshot (Editor& editor, int width, int height)
 }
 
 juce::String fileStem (int id) { return "editor-" + juce::String (id).paddedLeft ('0', 2); }
+
+constexpr double factsRate = 48000.0;
+
+// The editor at half its design size, opaque, with the lowest two bits of every channel cleared:
+// the brushed metal's noise is most of what a PNG of a panel costs, and at this size those bits
+// show nothing.
+juce::Image manualPicture (Editor& editor)
+{
+    const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 0.5f);
+    juce::Image picture (juce::Image::RGB, shot.getWidth(), shot.getHeight(), false);
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+        {
+            const auto c = shot.getPixelAt (x, y);
+            constexpr juce::uint8 keep = 0xf8;
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) (c.getRed() & keep), (juce::uint8) (c.getGreen() & keep),
+                                                    (juce::uint8) (c.getBlue() & keep)));
+        }
+    return picture;
+}
+
+int printFacts()
+{
+    juce::Array<juce::var> models;
+    for (int id = firstId; id <= lastId; ++id)
+    {
+        Processor processor (id);
+        processor.prepareToPlay (factsRate, 512);
+        auto* model = new juce::DynamicObject();
+        model->setProperty ("id", id);
+        model->setProperty ("sampleRate", factsRate);
+        model->setProperty ("latencySamples", processor.getLatencySamples());
+        model->setProperty ("latencyMilliseconds", std::round (processor.getLatencySamples() * 1.0e6 / factsRate) / 1.0e3);
+        // Rounded to the microsecond: the manual prints it, and the text must not change with
+        // the last bits of a sum.
+        model->setProperty ("tailSeconds", std::round (processor.getTailLengthSeconds() * 1.0e6) / 1.0e6);
+        model->setProperty ("acceptsMidi", processor.acceptsMidi());
+        models.add (juce::var (model));
+        processor.releaseResources();
+    }
+    std::cout << juce::JSON::toString (juce::var (models)) << "\n";
+    return 0;
+}
+
+int writeManualImages (const juce::File& dir)
+{
+    if (! dir.createDirectory())
+    {
+        std::cerr << "kyv-gallery: cannot create " << dir.getFullPathName() << "\n";
+        return 1;
+    }
+    int failures = 0;
+    forEveryEditor ([&] (int id, Editor& editor)
+    {
+        const auto file = dir.getChildFile ("member-" + juce::String (id).paddedLeft ('0', 2) + ".png");
+        failures += writePng (manualPicture (editor), file) ? 0 : 1;
+    });
+    std::cout << "kyv-gallery: " << (lastId - firstId + 1) << " manual pictures in " << dir.getFullPathName() << "\n";
+    return failures == 0 ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && juce::String (argv[1]) == "--facts")
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        return printFacts();
+    }
+    if (argc == 3 && juce::String (argv[1]) == "--manual-images")
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        return writeManualImages (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2])));
+    }
     if (argc < 2 || argc > 3 || (argc == 3 && juce::String (argv[2]) != "--all-sizes"))
     {
-        std::cerr << "usage: kyv-gallery OUTDIR [--all-sizes]\n";
+        std::cerr << "usage: kyv-gallery OUTDIR [--all-sizes]\n"
+                     "       kyv-gallery --manual-images DIR\n"
+                     "       kyv-gallery --facts\n";
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI framework;
@@ -79,15 +173,8 @@ int main (int argc, char** argv)
 
     std::vector<std::pair<int, juce::Image>> shots;
     int failures = 0;
-    for (int id = firstId; id <= lastId; ++id)
+    forEveryEditor ([&] (int id, Editor& editor)
     {
-        Processor processor (id);
-        runSomeAudio (processor);
-        Editor editor (processor);
-        // A second of the meter timer, so the reduction meter has caught up with the audio.
-        for (int tick = 0; tick < 30; ++tick)
-            editor.refreshMeters();
-
         const int h = editor.getDesignHeight();
         const auto image = snapshot (editor, 1100, h);
         failures += writePng (image, outDir.getChildFile (fileStem (id) + ".png")) ? 0 : 1;
@@ -100,8 +187,7 @@ int main (int argc, char** argv)
                                   outDir.getChildFile (fileStem (id) + "-max.png")) ? 0 : 1;
         }
         shots.emplace_back (id, image);
-        processor.releaseResources();
-    }
+    });
 
     // Contact sheet: rows of reduced editors, each cell as tall as the tallest editor.
     int tallest = 0;

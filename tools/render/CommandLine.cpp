@@ -2,6 +2,7 @@
 
 #include "ModelListing.h"
 #include "RenderFailure.h"
+#include "SampleRates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,12 @@ const char* const usageText =
     "  --quiet                     no progress bar\n"
     "Every model also takes the parameter id \"bypass\" (0 or 1) in --set and --automate.\n"
     "\n"
-    "Input: WAV, AIFF or FLAC, mono or stereo, any sample rate (kept). Output: 32-bit float WAV\n"
-    "with the model's latency removed and its tail appended (capped at 60 s).\n"
-    "An input whose header claims more audio than it holds is rendered for the audio present,\n"
-    "with a warning. Exit codes: 0 done, 1 processing or file failure (also a damaged MIDI\n"
-    "file or an input with no audio), 2 usage error.\n";
+    "Input: WAV, AIFF or FLAC, mono or stereo, at 8000 to 384000 Hz (kept; --rate takes the same\n"
+    "range). Output: 32-bit float WAV with the model's latency removed and its tail appended\n"
+    "until the output has stayed below -120 dBFS for 0.5 s (at most the tail the model reports,\n"
+    "and 60 s). An input whose header claims more audio than it holds, and a damaged MIDI file,\n"
+    "are rendered for what they hold, with a warning. Exit codes: 0 done, 1 processing or file\n"
+    "failure (also a MIDI file or input with nothing to play), 2 usage error.\n";
 
 namespace
 {
@@ -134,8 +136,9 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
         else if (argument == "--rate")
         {
             const auto& text = cursor.valueFor (argument);
-            if (! parsePositive (text, options.sampleRate) || options.sampleRate < 8000.0 || options.sampleRate > 768000.0)
-                throw usageError ("--rate takes a sample rate from 8000 to 768000 Hz, got '" + text + "'");
+            if (! parsePositive (text, options.sampleRate) || ! isSupportedSampleRate (options.sampleRate))
+                throw usageError ("--rate takes a sample rate from 8000 to 384000 Hz (the rates every model runs at), got '"
+                                  + text + "'");
             rateGiven = true;
         }
         else if (argument.size() > 1 && argument[0] == '-')

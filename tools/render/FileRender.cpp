@@ -7,6 +7,7 @@
 #include "RenderFailure.h"
 #include "SafeWavOutput.h"
 #include "SamePath.h"
+#include "TailTrim.h"
 
 #include <algorithm>
 #include <iostream>
@@ -40,10 +41,11 @@ void renderFile (const RenderOptions& options)
     const auto processor = createPreparedProcessor (options, rate, channels);
     const int latency = std::max (0, processor->getLatencySamples());
     const int64_t inputFrames = input.realFrames;
-    const int64_t outputFrames = inputFrames + cappedTailFrames (*processor, rate);
+    const int64_t outputFrames = inputFrames + cappedTailFrames (*processor, rate); // at most: the tail is trimmed
     const int64_t processedFrames = outputFrames + latency;
 
     SafeWavOutput output (juce::File::getCurrentWorkingDirectory().getChildFile (options.outputPath), rate, channels);
+    TailTrim tail (output, channels, rate);
     AutomationSchedule automation (options.automation, rate);
     ProgressBar progress (processedFrames, ! options.quiet && (double) inputFrames > progressFromSeconds * rate);
 
@@ -76,12 +78,17 @@ void renderFile (const RenderOptions& options)
             processor->processBlock (block, noMidi);
         }
 
-        // The first latency frames are the processor's delay, not the input's start.
+        // The first latency frames are the processor's delay, not the input's start. Then the
+        // input's own length goes out as it is, and the tail through its trim.
         const int skip = (int) std::clamp<int64_t> (latency - chunkStart, 0, length);
-        output.write (chunk, skip, length - skip);
+        const int64_t firstOutputFrame = chunkStart + skip - latency;
+        const int ofInput = (int) std::clamp<int64_t> (inputFrames - firstOutputFrame, 0, length - skip);
+        output.write (chunk, skip, ofInput);
+        tail.write (chunk, skip + ofInput, length - skip - ofInput);
         progress.update (chunkStart + length);
     }
 
+    tail.finish();
     output.commit();
     progress.finish();
 }

@@ -9,12 +9,8 @@
 namespace kyvrender
 {
 
-// An input file opened for rendering, with the number of frames it really holds. Headers lie:
-// a recorder that was stopped leaves a data size of 0xFFFFFFFF, a truncated download keeps the
-// size of the whole file, damaged metadata can claim anything; the readers then pad with silence
-// for as long as asked. The real length is what the file's bytes can carry (PCM: the bytes after
-// the start of the audio data, in whole frames) or what the decoder actually delivers (FLAC:
-// every frame decoded once up front), and never more than the header declares.
+// An input file opened for rendering, with the number of frames it really holds (see
+// kyvsuite::openAudioFile: never more than the bytes carry or the header declares).
 struct InputAudio
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -24,10 +20,8 @@ struct InputAudio
 };
 
 // Throws a processing error for a missing, unreadable or unsupported file, and for a file
-// without a single frame of audio.
+// without a single frame of audio; a usage error for a file at a sample rate the models cannot
+// run at.
 InputAudio openInputAudio (const std::string& path);
-
-// The frames a FLAC stream of this file decodes to, counting until the decoder has no more data.
-int64_t countFlacFrames (const juce::File&);
 
 } // namespace kyvrender

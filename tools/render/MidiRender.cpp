@@ -6,40 +6,43 @@
 #include "RenderFailure.h"
 #include "SafeWavOutput.h"
 #include "SamePath.h"
+#include "StandardMidiFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace kyvrender
 {
 
 namespace
 {
-    // Every track merged into one sequence with timestamps in seconds.
-    juce::MidiMessageSequence readMidiFile (const std::string& path)
+    // Far beyond any real song; keeps a stray huge file from being read into memory.
+    constexpr juce::int64 largestMidiFileBytes = 200 * 1024 * 1024;
+
+    // Every track merged into one sequence in seconds; what damage cost is told on standard error.
+    std::vector<MidiFileEvent> readMidiFile (const std::string& path)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        juce::FileInputStream in (file);
-        juce::MidiFile midi;
-        if (! in.openedOk() || ! midi.readFrom (in))
+        juce::MemoryBlock bytes;
+        if (! file.existsAsFile())
+            throw processingError ("cannot read '" + path + "': no such file");
+        if (file.getSize() > largestMidiFileBytes || ! file.loadFileAsData (bytes))
             throw processingError ("cannot read '" + path + "': not a readable standard MIDI file");
-        // Zero ticks per quarter note would leave every time in ticks.
-        if (midi.getTimeFormat() == 0)
-            throw processingError ("cannot read '" + path + "': its time division is damaged");
 
-        midi.convertTimestampTicksToSeconds();
-        juce::MidiMessageSequence merged;
-        for (int t = 0; t < midi.getNumTracks(); ++t)
-            merged.addSequence (*midi.getTrack (t), 0.0);
-        merged.sort();
-
-        // A SMPTE division with zero ticks per frame gives times that are not numbers.
-        for (int e = 0; e < merged.getNumEvents(); ++e)
-            if (const double t = merged.getEventPointer (e)->message.getTimeStamp(); ! (t >= 0.0 && t < 1.0e9))
-                throw processingError ("cannot read '" + path + "': its time division is damaged");
-        return merged;
+        auto midi = readStandardMidiFile (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+        if (! midi.error.empty())
+            throw processingError ("cannot read '" + path + "': " + midi.error);
+        for (const auto& loss : midi.damage)
+            std::cerr << "kyv-render: warning: '" << path << "' is damaged: " << loss << "\n";
+        if (midi.unreleasedNotes > 0)
+            std::cerr << "kyv-render: warning: '" << path << "': " << midi.unreleasedNotes
+                      << (midi.unreleasedNotes == 1 ? " note is" : " notes are") << " never released (the first: note "
+                      << midi.firstUnreleasedNote << " on channel " << midi.firstUnreleasedChannel << " at "
+                      << midi.firstUnreleasedSeconds << " s); they are held to the end of the render\n";
+        return std::move (midi.events);
     }
 } // namespace
 
@@ -61,19 +64,21 @@ void renderMidi (const RenderOptions& options)
     const int blockSize = options.blockSize;
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
-    int nextEvent = 0;
+    size_t nextEvent = 0;
 
     for (int64_t start = 0; start < totalFrames; start += blockSize)
     {
         const int length = (int) std::min<int64_t> (blockSize, totalFrames - start);
         midi.clear();
-        for (; nextEvent < sequence.getNumEvents(); ++nextEvent)
+        // Times are compared in seconds first: a time far beyond the render has no frame number.
+        const double blockEndSeconds = (double) (start + length) / rate;
+        for (; nextEvent < sequence.size() && sequence[nextEvent].seconds < blockEndSeconds + 1.0; ++nextEvent)
         {
-            const auto& message = sequence.getEventPointer (nextEvent)->message;
-            const auto frame = (int64_t) std::llround (message.getTimeStamp() * rate);
+            const auto& event = sequence[nextEvent];
+            const auto frame = (int64_t) std::llround (event.seconds * rate);
             if (frame >= start + length)
                 break;
-            midi.addEvent (message, (int) std::max<int64_t> (0, frame - start));
+            midi.addEvent (event.bytes, event.size, (int) std::max<int64_t> (0, frame - start));
         }
 
         automation.applyBefore (*processor, start, length);

@@ -15,8 +15,9 @@ namespace kyvrender
 // read or belongs to another model, and for a response file the editor would refuse.
 std::unique_ptr<kyvsuite::Processor> createPreparedProcessor (const RenderOptions&, double sampleRate, int numChannels);
 
-// How much audio follows the input, in frames: the processor's tail, capped at 60 s (a tail
-// reported as infinite or longer would otherwise make the render endless).
+// The most audio rendered after the input, in frames: the processor's tail, capped at 60 s (a
+// tail reported as infinite or longer would otherwise make the render endless). The file keeps
+// less: see TailTrim.
 int64_t cappedTailFrames (const kyvsuite::Processor&, double sampleRate);
 
 } // namespace kyvrender

@@ -43,6 +43,7 @@ namespace
         sigemptyset (&action.sa_mask);
         sigaction (SIGINT, &action, nullptr);
         sigaction (SIGTERM, &action, nullptr);
+        sigaction (SIGHUP, &action, nullptr); // the terminal closed
     }
 
     juce::File hiddenSibling (const juce::File& target)
@@ -168,22 +169,26 @@ void SafeWavOutput::commit()
     if (finished == juce::File())
     {
         finished = hiddenSibling (target);
+        setPendingPath (finished); // a signal between the link and the rename removes it too
         if (::linkat (AT_FDCWD, pathOfDescriptor (descriptor).getFullPathName().toRawUTF8(), AT_FDCWD,
                       finished.getFullPathName().toRawUTF8(), AT_SYMLINK_FOLLOW) != 0)
+        {
+            hasPendingPath = 0;
             throw failure ("cannot move the finished render to " + describe (target) + ": " + juce::String (std::strerror (errno)));
+        }
     }
     if (::rename (finished.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
         const auto reason = juce::String (std::strerror (errno));
         if (finished != namedTemporary)
+        {
             finished.deleteFile();
+            hasPendingPath = 0;
+        }
         throw failure ("cannot move the finished render to " + describe (target) + ": " + reason);
     }
-    if (namedTemporary != juce::File())
-    {
-        namedTemporary = juce::File();
-        hasPendingPath = 0;
-    }
+    namedTemporary = juce::File();
+    hasPendingPath = 0;
 }
 
 } // namespace kyvrender

@@ -11,7 +11,7 @@ namespace kyvrender
 // unnamed file in the target's folder (Linux O_TMPFILE: nothing to clean up, whatever ends the
 // process); commit() checks what was written, gives it a hidden name and renames that over the
 // target. Where the folder's file system cannot hold an unnamed file, a hidden named file takes
-// its place: it is removed when the render fails, and on SIGINT or SIGTERM before the process
+// its place: it is removed when the render fails, and on SIGINT, SIGTERM or SIGHUP before the process
 // ends with the signal; a SIGKILL leaves that one hidden file behind.
 class SafeWavOutput
 {

@@ -142,44 +142,21 @@ TEST (WindowsCabinet, PlaysTheResponseInItsStateAsOnLinux)
 namespace
 {
 
-struct CorpusCase
-{
-    juce::File file;
-    int id;
-};
-
-std::vector<CorpusCase> damagedStateCases()
-{
-    std::vector<CorpusCase> cases;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (KYV_STATE_CORPUS_DIR), false, "*.kyvstate"))
-        for (const int id : { 14, 53 })
-            cases.push_back ({ entry.getFile(), id });
-    std::sort (cases.begin(), cases.end(), [] (const auto& a, const auto& b) {
-        return a.file.getFileName() != b.file.getFileName() ? a.file.getFileName() < b.file.getFileName() : a.id < b.id;
-    });
-    return cases;
-}
-
-class WindowsDamagedState : public ::testing::TestWithParam<CorpusCase>
+class WindowsDamagedState : public ::testing::TestWithParam<CorpusState>
 {
 };
 
 } // namespace
 
 // The state corpus the Linux state tests feed the processor (damaged, foreign and odd states)
-// reaches the plain member and the cabinet on both builds, and each build ends up sounding the same.
+// reaches the same member on both builds, and each build ends up sounding the same.
 TEST_P (WindowsDamagedState, LeavesTheWindowsBundleSoundingAsTheLinuxOne)
 {
     juce::MemoryBlock state;
     ASSERT_TRUE (GetParam().file.loadFileAsData (state));
-    EXPECT_TRUE (soundsTheSame (renderOnWindows (GetParam().id, StateKind::plugin, GetParam().file),
-                                renderOnLinux (GetParam().id, StateKind::plugin, state)));
+    EXPECT_TRUE (soundsTheSame (renderOnWindows (GetParam().modelId, StateKind::plugin, GetParam().file),
+                                renderOnLinux (GetParam().modelId, StateKind::plugin, state)));
 }
 
-INSTANTIATE_TEST_SUITE_P (WindowsStateCorpus, WindowsDamagedState, ::testing::ValuesIn (damagedStateCases()),
-                          [] (const auto& info) {
-                              return juce::String (info.param.file.getFileNameWithoutExtension())
-                                         .replaceCharacter ('-', '_')
-                                         .toStdString()
-                                     + "_model" + std::to_string (info.param.id);
-                          });
+INSTANTIATE_TEST_SUITE_P (WindowsStateCorpus, WindowsDamagedState, ::testing::ValuesIn (stateCorpus()),
+                          [] (const auto& info) { return corpusName (info.param.file) + "_model" + std::to_string (info.param.modelId); });

@@ -1,5 +1,6 @@
 #include "WindowsComparison.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,5 +45,30 @@ namespace kyvtest
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " samples differ, the most by " << largest << " at frame " << where;
 }
+
+std::vector<CorpusState> stateCorpus()
+{
+    const juce::File corpus (KYV_STATE_CORPUS_DIR);
+    std::vector<CorpusState> cases;
+    for (const auto& file : corpus.findChildFiles (juce::File::findFiles, false, "*.kyvstate"))
+        for (const int id : { 14, 53 })
+            cases.push_back ({ file, id });
+    // The damaged states' list: "file model ..." a line, after its comment.
+    juce::StringArray lines;
+    lines.addLines (corpus.getChildFile ("damaged/expected.txt").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        const auto words = juce::StringArray::fromTokens (line, false);
+        if (words.size() >= 2 && ! line.startsWith ("#"))
+            cases.push_back ({ corpus.getChildFile ("damaged").getChildFile (words[0]), words[1].getIntValue() });
+    }
+    std::sort (cases.begin(), cases.end(), [] (const auto& a, const auto& b) {
+        return a.file.getFullPathName() != b.file.getFullPathName() ? a.file.getFullPathName() < b.file.getFullPathName()
+                                                                    : a.modelId < b.modelId;
+    });
+    return cases;
+}
+
+std::string corpusName (const juce::File& file) { return file.getFileName().replaceCharacters ("-.", "__").toStdString(); }
 
 } // namespace kyvtest

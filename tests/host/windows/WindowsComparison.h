@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kyvtest
 {
 
@@ -24,5 +26,17 @@ constexpr double largestAllowedWindowsDifference = 1.0e-5;
 // Both renders are there, as long as each other, and no sample differs by more than the bound.
 // Prints how many samples differ and by how much at most.
 ::testing::AssertionResult soundsTheSame (const StereoRender& onWindows, const StereoRender& onLinux);
+
+// The state corpus the Linux state tests feed the processor, each file with the member it is fed
+// to: the odd and foreign states at the top of the corpus to the plain member (14) and the
+// cabinet (53), the damaged ones to the model their list names.
+struct CorpusState
+{
+    juce::File file;
+    int modelId;
+};
+std::vector<CorpusState> stateCorpus();
+// A test name for a corpus file: its name with - and . as _.
+std::string corpusName (const juce::File&);
 
 } // namespace kyvtest

@@ -22,8 +22,7 @@ struct RendererCase
 
 juce::String caseName (const RendererCase& c)
 {
-    return juce::String (c.group) + "_" + c.file.getFileNameWithoutExtension().replaceCharacter ('-', '_') + "_model"
-           + juce::String (c.modelId);
+    return juce::String (c.group) + "_" + corpusName (c.file) + "_model" + juce::String (c.modelId);
 }
 
 std::vector<RendererCase> rendererCases()
@@ -39,9 +38,8 @@ std::vector<RendererCase> rendererCases()
         cases.push_back ({ "input", f, 14 });
         cases.push_back ({ "ir", f, 53 });
     }
-    for (const auto& f : files (KYV_STATE_CORPUS_DIR, "*.kyvstate"))
-        for (const int id : { 14, 53 })
-            cases.push_back ({ "preset", f, id });
+    for (const auto& state : stateCorpus())
+        cases.push_back ({ "preset", state.file, state.modelId });
     return cases;
 }
 

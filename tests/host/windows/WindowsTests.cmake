@@ -24,7 +24,7 @@ function (kyv_add_windows_tests host_target)
     set (prefix "${CMAKE_BINARY_DIR}/wine-prefix")
     set (wine_environment "WINEPREFIX=${prefix}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
 
-    add_test (NAME WindowsWinePrefix COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/windows/wine-prefix.sh" "${KYV_WINE64}")
+    add_test (NAME WindowsWinePrefix COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/windows/wine-prefix.sh" "${KYV_WINE64}" 60)
     set_tests_properties (WindowsWinePrefix PROPERTIES FIXTURES_SETUP kyv_wine_prefix ENVIRONMENT "${wine_environment}" TIMEOUT 300)
 
     # The members' modules as a host's loader sees them (no wine needed).
@@ -76,8 +76,11 @@ function (kyv_add_windows_tests host_target)
         list (APPEND comparisons WindowsBundle.damagedStates.model${id} "WindowsStateCorpus/WindowsDamagedState.*_model${id}")
     endforeach ()
     # kyv-render.exe against kyv-render on the damaged inputs, responses and presets.
-    foreach (group input ir preset)
+    foreach (group input ir)
         list (APPEND comparisons WindowsRenderer.${group} "WindowsRendererCorpus/WindowsRenderer.*/${group}_*")
+    endforeach ()
+    foreach (id 14 53)
+        list (APPEND comparisons WindowsRenderer.preset.model${id} "WindowsRendererCorpus/WindowsRenderer.*/preset_*_model${id}")
     endforeach ()
     while (comparisons)
         list (POP_FRONT comparisons name filter)
