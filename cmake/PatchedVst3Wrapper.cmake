@@ -40,6 +40,34 @@ endif ()
 string (REPLACE "${_kyv_anchor}" "${_kyv_guarded}" _kyv_text "${_kyv_text}")
 
 set (_kyv_patched_dir "${CMAKE_BINARY_DIR}/patched-juce")
+
+# The wrapper turns each incoming event into a message, and a system-exclusive one is built in a
+# block taken from the heap, on the audio thread (whatever its length; a long one is then copied
+# to the heap again). The plug-in plays no system exclusive, so the copy of the event conversion
+# (in the shared VST3 header, which only this wrapper includes) drops such events instead.
+set (_kyv_common "${_kyv_client_path}/juce_audio_processors/format_types/juce_VST3Common.h")
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_kyv_common}")
+file (READ "${_kyv_common}" _kyv_common_text)
+set (_kyv_common_include "#include <juce_audio_processors/format_types/juce_VST3Common.h>")
+set (_kyv_sysex_anchor [[
+            case Steinberg::Vst::Event::kDataEvent:
+                return MidiMessage::createSysExMessage (e.data.bytes, (int) e.data.size);
+]])
+set (_kyv_sysex_dropped [[
+            case Steinberg::Vst::Event::kDataEvent:
+                // Kyv: building the message would take memory from the heap on the audio thread,
+                // and the plug-in plays no system exclusive.
+                return {};
+]])
+string (FIND "${_kyv_common_text}" "${_kyv_sysex_anchor}" _kyv_at)
+string (FIND "${_kyv_text}" "${_kyv_common_include}" _kyv_include_at)
+if (_kyv_at EQUAL -1 OR _kyv_include_at EQUAL -1)
+    message (FATAL_ERROR "${_kyv_common} or the wrapper no longer has the lines cmake/PatchedVst3Wrapper.cmake patches: check "
+                         "whether the wrapper still copies system exclusive onto the heap, then update or drop the patch")
+endif ()
+string (REPLACE "${_kyv_sysex_anchor}" "${_kyv_sysex_dropped}" _kyv_common_text "${_kyv_common_text}")
+string (REPLACE "${_kyv_common_include}" "#include \"juce_VST3Common.h\"" _kyv_text "${_kyv_text}")
+file (CONFIGURE OUTPUT "${_kyv_patched_dir}/juce_VST3Common.h" CONTENT "${_kyv_common_text}" @ONLY)
 file (CONFIGURE OUTPUT "${_kyv_patched_dir}/juce_VST3_Wrapper.cpp" CONTENT "${_kyv_text}" @ONLY)
 file (READ "${_kyv_client_cpp}" _kyv_client_text)
 string (REPLACE "#include \"VST3/juce_VST3_Wrapper.cpp\"" "#include \"juce_VST3_Wrapper.cpp\"" _kyv_client_text "${_kyv_client_text}")

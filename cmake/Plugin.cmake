@@ -75,6 +75,7 @@ target_include_directories (kyv_suite_interface INTERFACE
 target_compile_definitions (kyv_suite_interface INTERFACE
     "$<FILTER:$<TARGET_PROPERTY:kyv_suite_core,COMPILE_DEFINITIONS>,EXCLUDE,^(JucePlugin_|JUCE_SHARED_CODE|JUCE_STANDALONE_APPLICATION)>")
 
+include (cmake/Lv2Activation.cmake)
 include (cmake/Members.cmake)
 
 # The suite's members: KYV_MODELS is a list of catalogue ids, or "all". Model 14 (Keelstone) is

@@ -16,6 +16,8 @@ packages=(
     # GoogleTest's sources (the Windows test program compiles them), NSIS for the installer.
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev wine64 googletest nsis
+    # The maths check builds the same program for ARM64 and runs it under user-mode emulation.
+    g++-aarch64-linux-gnu qemu-user
 )
 
 sudo_cmd=()

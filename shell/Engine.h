@@ -35,12 +35,17 @@ public:
     virtual void reset() noexcept {}
     virtual void pitchBend (float semitones) noexcept { (void) semitones; }
     virtual void setImpulseResponse (const std::vector<float>& samples) { (void) samples; }
+    // The host's transport started playing or jumped: clocks, LFOs and noise that run on by
+    // themselves restart where prepare leaves them, so a render from the same start repeats.
+    virtual void restartFreeRunning() noexcept {}
 };
 
 template <typename T>
 concept AudioEngine = requires (T e, float& l, float& r, const float* v) {
     e.prepare (48000.0, 512);
     { e.process (l, r, v) } noexcept;
+    // Every engine says what of its state runs on by itself (an engine with none does nothing).
+    { e.restartFreeRunning() } noexcept;
     { e.modelId } -> std::convertible_to<int>;
 };
 
@@ -139,6 +144,11 @@ public:
     void setImpulseResponse (const std::vector<float>& samples) override
     {
         if constexpr (TakesImpulseResponse<T>) engine.setImpulseResponse (samples.data(), samples.size());
+    }
+
+    void restartFreeRunning() noexcept override
+    {
+        engine.restartFreeRunning();
     }
 
     T engine;

@@ -7,9 +7,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kyvsuite
 {
+
+namespace
+{
+// The framework keeps a message of up to eight bytes inside the message itself; a longer one
+// (system exclusive) goes on the heap as soon as it is read as a message.
+constexpr int longestInlineEvent = 8;
+// One block reads at most this many of the host's events (the rest are dropped); the buffer holds
+// them with their headers (a time and a size in the framework's layout) and leaves room for the
+// on-screen keyboard's events.
+constexpr int maxHostEvents = 1024;
+constexpr int eventHeaderBytes = 6;
+constexpr int keyboardEventRoom = 2048;
+constexpr int incomingMidiCapacity = maxHostEvents * (longestInlineEvent + eventHeaderBytes) + keyboardEventRoom;
+} // namespace
 
 juce::AudioProcessor::BusesProperties Processor::busesForModel (int modelId)
 {
@@ -29,6 +44,7 @@ Processor::Processor (int id)
     for (int j = 0; j < descriptor.count; ++j)
         rawParameterValues[(size_t) j] = parameters.getRawParameterValue (descriptor.params[j].id);
     bypassValue = parameters.getRawParameterValue ("bypass");
+    incomingMidi.ensureSize ((size_t) incomingMidiCapacity);
 }
 
 Processor::~Processor() = default;
@@ -64,6 +80,7 @@ void Processor::prepareToPlay (double sampleRate, int maximumBlockSize)
     sustainPedalDown = false;
     engine->reset();
     keyboardState.reset();
+    transport.reset();
 }
 
 void Processor::releaseResources()
@@ -122,12 +139,13 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         return;
 
     const int numSamples = buffer.getNumSamples();
+    followTransport (numSamples);
     const bool instrument = isInstrumentId (modelId);
     if (instrument)
     {
         if (! buffer.hasBeenCleared())
             buffer.clear();
-        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+        gatherMidi (midi, numSamples);
     }
 
     float* left = buffer.getWritePointer (0);
@@ -146,8 +164,8 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     const size_t lineLength = dryDelayLeft.size();
     const bool feedsAnalysis = isEqualiserId (modelId);
 
-    auto midiEvent = midi.cbegin();
-    const auto midiEnd = midi.cend();
+    auto midiEvent = incomingMidi.cbegin();
+    const auto midiEnd = incomingMidi.cend();
 
     // The block goes through in chunks that stay in the first-level cache: the input side (peaks,
     // dry line), the engine, then the output side (crossfade, finite check, meters). Each stage is
@@ -256,6 +274,43 @@ void Processor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     midi.clear();
 }
 
+void Processor::followTransport (int numSamples) noexcept
+{
+    // A host without a play head gets what it always got: the clocks run on from the prepare.
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+
+    std::optional<TransportWatch::Position> position;
+    if (const auto info = head->getPosition())
+    {
+        position.emplace();
+        position->playing = info->getIsPlaying();
+        if (const auto time = info->getTimeInSamples())
+            position->timeInSamples = *time;
+    }
+    if (transport.startsRun (position, numSamples))
+        engine->restartFreeRunning();
+}
+
+void Processor::gatherMidi (const juce::MidiBuffer& hostMidi, int numSamples) noexcept
+{
+    incomingMidi.clear();
+    int taken = 0;
+    for (const auto event : hostMidi)
+    {
+        // Nothing here plays system exclusive, and reading it as a message would allocate.
+        if (event.numBytes > longestInlineEvent)
+            continue;
+        if (++taken > maxHostEvents)
+            break;
+        incomingMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+    }
+    // The keyboard state reads every event as a message, so it sees only these; it adds the
+    // on-screen keyboard's events, which the front end then plays like the host's.
+    keyboardState.processNextMidiBuffer (incomingMidi, 0, numSamples, true);
+}
+
 void Processor::handleMidiEvent (const juce::MidiMessage& m) noexcept
 {
     // A damaged file or a host can hand over data bytes above 127 (note 200 reads as 200): such a
@@ -321,6 +376,12 @@ bool Processor::acceptsMidi() const
 
 juce::AudioProcessorParameter* Processor::getBypassParameter() const
 {
+    // The framework's LV2 wrapper writes the host's enable state into the bypass parameter before
+    // every block, so the plug-in's own Bypass could never be switched there. Without a bypass
+    // parameter the wrapper calls processBlockBypassed while the host disables the plug-in, and
+    // Bypass stays the user's: either one bypasses.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return parameters.getParameter ("bypass");
 }
 

@@ -4,6 +4,7 @@
 #include "CabinetInstall.h"
 #include "Engine.h"
 #include "ModelDescriptor.h"
+#include "TransportWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -86,11 +87,21 @@ public:
 private:
     static BusesProperties busesForModel (int modelId);
     void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool forceBypass) noexcept;
+    // Copies the host's events that the MIDI front end reads into incomingMidi and merges the
+    // on-screen keyboard's into it, without touching the heap.
+    void gatherMidi (const juce::MidiBuffer& hostMidi, int numSamples) noexcept;
     void handleMidiEvent (const juce::MidiMessage&) noexcept;
+    // Restarts the engine's free-running clocks when the host's transport starts playing or jumps.
+    void followTransport (int numSamples) noexcept;
     bool smoothingIsSettled (const float* targets) const noexcept;
     // One step of the 15 ms glide shared by parameters and the bypass crossfade; lands exactly
     // on the target once the step no longer moves the value.
     static float glideStep (float value, float target, float coefficient) noexcept;
+
+    // The events of the block being processed: the host's that are short enough to read as
+    // messages without the heap, and the on-screen keyboard's. Sized once, at construction.
+    juce::MidiBuffer incomingMidi;
+    TransportWatch transport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

@@ -3,6 +3,7 @@
 #include "ColourCatalogue.h"
 #include "engines/shared/InputCeiling.h"
 #include "engines/shared/ProcessorFeatures.h"
+#include "engines/shared/SilentBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,30 @@ void ColourEngine::resetState() noexcept
     vocalEnvelope = 0.0f;
     std::fill (std::begin (detectionRing), std::end (detectionRing), 0.0f);
     ringIndex = decimationCounter = analysisCounter = 0;
+}
+
+void ColourEngine::restartFreeRunning() noexcept
+{
+    clock = 0.0;
+    sampleClockPhase = 0.0;
+    mainPhase = 0.0;
+    voicePhases[0] = voicePhases[1] = 0.0;
+    decimationCounter = analysisCounter = 0;
+    noiseState = 73919u;
+    mainRatio = 1.0;
+    voiceRatios[0] = voiceRatios[1] = 1.0;
+    detectedFrequency = 0.0f;
+
+    // Where a fractional read lands depends in its last bit on the write position's size, so a
+    // silent buffer starts again at its first place, as after prepare (it sounds the same from
+    // any place). A buffer still ringing keeps its place: its reads go on undisturbed.
+    const auto silent = [] (const std::vector<float> (&buffers)[2]) { return isSilent (buffers[0]) && isSilent (buffers[1]); };
+    if (silent (tapeDelay))
+        tapeWrite = 0;
+    if (silent (pitchBuffer))
+        pitchWrite = 0;
+    if (silent (roomDelay))
+        roomWrite = 0;
 }
 
 void ColourEngine::forgetCachedCoefficients() noexcept

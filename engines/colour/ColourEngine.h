@@ -29,6 +29,11 @@ public:
     // Frames whose values stay the same: exactly process on each frame, with the values clamped once.
     void processBlock (float* left, float* right, int numFrames, const float* values) noexcept;
     int latency() const noexcept { return latencySamples; }
+    // The host's transport started or jumped: the clocks, phases, counters and noise that run on
+    // by themselves go back to where a run starts (the noise to its first seed, as prepare leaves
+    // it alone), and so do the pitch models' glides and their detected pitch, so a render from the
+    // same start repeats to the bit. Filter states and delay contents ring on.
+    void restartFreeRunning() noexcept;
     // A cabinet response already at the engine's rate: at most 2048 taps; none means pass-through.
     void setImpulseResponse (const float* samples, size_t count);
 

@@ -30,6 +30,9 @@ public:
 
     float bandValue (int band) const noexcept { return bandValues[band]; }
     int latency() const noexcept { return latencySamples; }
+    // The host's transport started or jumped: the formant LFO goes back to where prepare leaves it,
+    // so a render from the same start repeats to the bit. Filter and detector states ring on.
+    void restartFreeRunning() noexcept { lfoPhase = 0.0; }
     float overallReduction() const noexcept { return reduction; }
 
     // The per-frame view a model branch works on.

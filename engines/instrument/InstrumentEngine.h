@@ -67,6 +67,16 @@ public:
     void noteOff (int note) noexcept;
     // All voices freed at once, without a release.
     void allNotesOff() noexcept;
+    // The host's transport started or jumped: the shared LFO, the tonewheels and the noise go back
+    // to where prepare leaves them, so the same notes from the same start render the same bits.
+    // Sounding voices play on.
+    void restartFreeRunning() noexcept
+    {
+        lfoPhase = 0.0;
+        for (double& phase : wheelPhases)
+            phase = 0.0;
+        noiseState = 6464791u;
+    }
 
     static constexpr int numVoices = 16;
     static constexpr int numWheels = 176;

@@ -1,6 +1,7 @@
 #include "TimeEngine.h"
 
 #include "engines/shared/InputCeiling.h"
+#include "engines/shared/SilentBuffer.h"
 
 #include <cmath>
 
@@ -47,6 +48,27 @@ void TimeEngine::resetState() noexcept
         for (auto& s : channel) s = 0.0f;
     hilbertIndex = 0;
     forgetCoefficients();
+}
+
+void TimeEngine::restartFreeRunning() noexcept
+{
+    modulationPhase = rotorPhase = rotorSpeed = bucketClockPhase = 0.0;
+    voicePhases[0] = voicePhases[1] = 0.0;
+    noiseState = 1;
+
+    // Where a fractional read lands depends in its last bit on the write index's size, so a
+    // silent line starts again at its first place, as after prepare (it sounds the same from any
+    // place). A line still ringing keeps its place: its tail goes on undisturbed.
+    const auto restartSilent = [] (auto& lines)
+    {
+        for (auto& line : lines)
+            if (isSilent (line.buffer))
+                line.writeIndex = 0;
+    };
+    restartSilent (longLines);
+    restartSilent (grainLines);
+    restartSilent (tankLines);
+    restartSilent (diffuserLines);
 }
 
 void TimeEngine::forgetCoefficients() noexcept

@@ -28,6 +28,11 @@ public:
 
     int latency() const noexcept { return latencySamples; }
 
+    // The host's transport started or jumped: the modulation phases, the rotor's speed and the
+    // noise go back to where prepare leaves them, so a render from the same start repeats to the
+    // bit. Lines and filter states keep what the signal left in them: tails ring on.
+    void restartFreeRunning() noexcept;
+
     // Clears the coefficient caches and the diffusers' fixed taps, so that the next frame computes
     // every coefficient and read point afresh.
     // Outputs never depend on it; tests use it to compare the cached path with the plain one.

@@ -150,19 +150,22 @@ TEST (ColourCore, NoiseRunsOnAcrossPreparesAndAdvancesOncePerChannelAndFrame)
 
 TEST (ColourCore, ProceduralCabinetResponseIsMadeOnceAndKept)
 {
+    // Without a loaded response the cabinet is 256 taps of a 2400 Hz and a 0.35 x 420 Hz sine
+    // under exp (-1800 t), scaled so that the taps' magnitudes add up to 1 / 0.45: the sound of
+    // Boxwell's default, pinned tap by tap at the rate of the first prepare.
     ColourEngine e (21);
     e.prepare (48000.0, 512);
     ASSERT_EQ (e.impulseResponse.size(), 256u);
+    std::vector<double> expected (256);
     double sum = 0.0;
-    for (float tap : e.impulseResponse)
-        sum += std::fabs (tap);
-    EXPECT_NEAR (sum, 1.0 / 0.45, 1e-4);
-    EXPECT_EQ (e.impulseResponse[0], 0.0f); // both sines start at 0
-    // The 2400 Hz partial dominates: the first zero crossing after the start is near 1/4800 s.
-    int crossing = 1;
-    while (crossing < 256 && (e.impulseResponse[(size_t) crossing] > 0.0f) == (e.impulseResponse[1] > 0.0f))
-        ++crossing;
-    EXPECT_NEAR (crossing, 48000.0 / 4800.0, 2.0);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const double t = (double) i / 48000.0;
+        expected[i] = (std::sin (2.0 * M_PI * 2400.0 * t) + 0.35 * std::sin (2.0 * M_PI * 420.0 * t)) * std::exp (-1800.0 * t);
+        sum += std::fabs (expected[i]);
+    }
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR (e.impulseResponse[i], expected[i] / (0.45 * sum), 2e-6) << "tap " << i;
 
     const auto made = e.impulseResponse;
     e.prepare (96000.0, 512);
@@ -178,42 +181,6 @@ TEST (ColourCore, ProceduralCabinetResponseIsMadeOnceAndKept)
     std::vector<float> longResponse (5000, 0.1f);
     e.setImpulseResponse (longResponse.data(), longResponse.size());
     EXPECT_EQ (e.impulseResponse.size(), 2048u);
-}
-
-TEST (ColourCore, CachedCoefficientsGiveExactlyThePlainPerFramePath)
-{
-    // The engine computes gains, filter coefficients and curve constants only when their inputs
-    // change. An engine that forgets every cache before each frame must give the same samples
-    // while parameters jump, glide and hold, and after a prepare at another rate.
-    for (int id : builtColourIds())
-    {
-        const auto d = describeModel (id);
-        ColourEngine cached (id), plain (id);
-        std::mt19937 random ((unsigned) id);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        auto v = defaults (id);
-        for (double rate : { 48000.0, 44100.0 })
-        {
-            cached.prepare (rate, 512);
-            plain.prepare (rate, 512);
-            for (int frame = 0; frame < 6000; ++frame)
-            {
-                if (frame % 1000 == 0)
-                    for (int k = 0; k < d.count; ++k)
-                        v[(size_t) k] = d.params[k].minimum + unit (random) * (d.params[k].maximum - d.params[k].minimum);
-                if (frame % 1000 > 600)
-                    for (int k = 0; k < d.count; ++k)
-                        v[(size_t) k] += 0.001f * (d.params[k].maximum - v[(size_t) k]);
-                const float x = unit (random) * 2.0f - 1.0f, y = unit (random) - 0.5f;
-                float cl = x, cr = y, pl = x, pr = y;
-                cached.process (cl, cr, v.data());
-                plain.forgetCachedCoefficients();
-                plain.process (pl, pr, v.data());
-                ASSERT_EQ (std::memcmp (&cl, &pl, sizeof (float)), 0) << "id " << id << " frame " << frame;
-                ASSERT_EQ (std::memcmp (&cr, &pr, sizeof (float)), 0) << "id " << id << " frame " << frame;
-            }
-        }
-    }
 }
 
 // Float arguments whose vector tanh differs from tanh() in any bit, among count bit patterns

@@ -316,18 +316,26 @@ TEST (ColourTape, CassetteHissIsUniformNoiseAtThreeThousandthsOfTheNoiseControl)
     for (float amount : { 1.0f, 0.25f })
     {
         auto d = driverFor ({ 23, { { 2, amount } } });
-        const auto y = d.runMono (std::vector<float> (48000, 0.0f));
-        double sum = 0.0;
-        for (float v : y)
-            sum += (double) v * v;
+        const auto [left, right] = d.run (std::vector<float> (48000, 0.0f));
         // Uniform noise in [-1, 1) has an RMS of 1/sqrt(3); the DC blocker passes white noise at
-        // sqrt(2 / 1.995) of its level.
+        // sqrt(2 / 1.995) of its level. Each side hisses at that level with its own noise: the
+        // two are uncorrelated.
         const double expected = 0.003 * amount / std::sqrt (3.0) * std::sqrt (2.0 / 1.995);
-        EXPECT_NEAR (std::sqrt (sum / (double) y.size()), expected, 0.03 * expected) << amount;
+        double sumL = 0.0, sumR = 0.0, cross = 0.0;
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            sumL += (double) left[n] * left[n];
+            sumR += (double) right[n] * right[n];
+            cross += (double) left[n] * right[n];
+        }
+        EXPECT_NEAR (std::sqrt (sumL / (double) left.size()), expected, 0.03 * expected) << amount;
+        EXPECT_NEAR (std::sqrt (sumR / (double) right.size()), expected, 0.03 * expected) << amount;
+        EXPECT_LT (std::fabs (cross) / std::sqrt (sumL * sumR), 0.03) << amount;
     }
     auto quiet = driverFor ({ 23, { { 2, 0.0f } } });
-    for (float v : quiet.runMono (std::vector<float> (4000, 0.0f)))
-        ASSERT_EQ (v, 0.0f);
+    const auto [left, right] = quiet.run (std::vector<float> (4000, 0.0f));
+    for (size_t n = 0; n < left.size(); ++n)
+        ASSERT_TRUE (left[n] == 0.0f && right[n] == 0.0f) << n;
 }
 
 TEST (ColourLoFi, BitsHoldTheStepsAndTheFilterFollowsItsStepResponse)

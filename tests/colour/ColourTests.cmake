@@ -2,7 +2,8 @@
 kyv_add_engine_test (kyv_colour_tests
     colour/ColourEngineCoreTest.cpp
     colour/ColourModelsTest.cpp
-    colour/ColourRobustnessTest.cpp)
+    colour/ColourRobustnessTest.cpp
+    colour/ColourControlEffectsTest.cpp)
 
 # The tape models' latency through the processor.
 if (KYV_BUILD_PLUGIN)

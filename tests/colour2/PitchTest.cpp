@@ -191,3 +191,31 @@ TEST (Harmoniser, EachVoiceSingsItsIntervalInKeyOnItsOwnSideAtFullSpread)
     EXPECT_NEAR (medianCycleFrequency (left, 24000, 48000), noteFrequency (59.0), 0.002 * noteFrequency (59.0));
     EXPECT_NEAR (medianCycleFrequency (right, 24000, 48000), noteFrequency (62.0), 0.002 * noteFrequency (62.0));
 }
+
+TEST (PitchDetector, StopsAtTheFirstCorrelationPeakOnlyWhenItIsAbove088)
+{
+    // A 150 Hz tone whose octave is a times as strong as the fundamental correlates at half its
+    // period by (a^2 - 1) / (a^2 + 1): 0.83 for a = 3.28, below the early stop, so the search goes
+    // on to the full period and finds 150 Hz; 0.93 for a = 5.25, above it, so it stops at 300 Hz.
+    const auto tone = [] (double a)
+    {
+        std::vector<float> x (24000);
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            const double w = 2.0 * M_PI * 150.0 * (double) n / 48000.0;
+            x[n] = (float) (0.1 * (std::sin (w) + a * std::sin (2.0 * w)));
+        }
+        return x;
+    };
+    EXPECT_NEAR (detected (tone (3.28), 48000.0), 150.0, 3.0);
+    EXPECT_NEAR (detected (tone (5.25), 48000.0), 300.0, 6.0);
+}
+
+TEST (PitchDetector, TheEnergyGateSitsAtOneTenThousandthOverTheWindow)
+{
+    // 512 decimated values of a sine of amplitude a hold 256 a^2: the gate of 0.0001 lies at
+    // a = 0.000625. At 0.7 times that (half the energy) there is no pitch; at 1.4 times (twice the
+    // energy) it is found.
+    EXPECT_EQ (detected (sine (0.00044, 220.0, 48000.0, 24000)), 0.0f);
+    EXPECT_NEAR (detected (sine (0.00088, 220.0, 48000.0, 24000)), 220.0, 4.0);
+}

@@ -5,7 +5,8 @@ kyv_add_engine_test (kyv_dynamics_model_tests
     dynamics/TransientGateDeEsserTest.cpp
     dynamics/DynamicEqLadderFormantTest.cpp
     dynamics/FollowerTimeConstantTest.cpp
-    dynamics/DynamicsRobustnessTest.cpp)
+    dynamics/DynamicsRobustnessTest.cpp
+    dynamics/DynamicsControlEffectsTest.cpp)
 
 # The same models through the processor: latency, bypass alignment, block partitions.
 if (KYV_BUILD_PLUGIN)

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace kyvsuite;
 
@@ -128,4 +132,39 @@ TEST (Catalogue, IdRangesChooseTheEngine)
     EXPECT_EQ (engineKindForId (54), EngineKind::colour);
     EXPECT_EQ (engineKindForId (55), EngineKind::instrument);
     EXPECT_EQ (engineKindForId (99), EngineKind::instrument);
+}
+
+TEST (Catalogue, EveryParameterKeepsItsIdNameRangeDefaultAndUnit)
+{
+    // The checked-in list names every parameter of every model in order; the catalogue must give
+    // exactly it (floats compared as the floats the list's decimals round to).
+    std::ifstream file (KYV_PARAMETER_CATALOGUE_FILE);
+    ASSERT_TRUE (file.good()) << KYV_PARAMETER_CATALOGUE_FILE;
+    std::map<int, int> counts;
+    std::string line;
+    while (std::getline (file, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::stringstream fields (line);
+        for (std::string s; std::getline (fields, s, '|');)
+            f.push_back (s);
+        if (line.back() == '|')
+            f.push_back ("");
+        ASSERT_EQ (f.size(), 8u) << line;
+        const int id = std::stoi (f[0]), k = std::stoi (f[1]);
+        const auto d = describeModel (id);
+        ASSERT_LT (k, d.count) << line;
+        const auto& p = d.params[k];
+        EXPECT_EQ (std::string (p.id), f[2]) << line;
+        EXPECT_EQ (std::string (p.name), f[3]) << line;
+        EXPECT_EQ (p.minimum, std::stof (f[4])) << line;
+        EXPECT_EQ (p.maximum, std::stof (f[5])) << line;
+        EXPECT_EQ (p.defaultValue, std::stof (f[6])) << line;
+        EXPECT_EQ (std::string (p.unit), f[7]) << line;
+        EXPECT_EQ (k, counts[id]++) << line; // in order, none missing
+    }
+    for (int id = 2; id <= 62; ++id)
+        EXPECT_EQ (counts[id], describeModel (id).count) << "model " << id;
 }

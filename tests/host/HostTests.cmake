@@ -44,6 +44,8 @@ target_sources (kyv_host_tests PRIVATE
     host/StateRoundTripHostTest.cpp
     host/NullTestHostTest.cpp
     host/CabinetHostTest.cpp
+    host/Vst3SystemExclusiveTest.cpp
+    support/HeapCounting.cpp
     host/StateCorpusHostTest.cpp
     support/JuceTestMain.cpp)
 target_compile_definitions (kyv_host_tests PRIVATE

@@ -174,14 +174,21 @@ juce::String memberLv2Uri (int modelId)
 
 StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, int* latency)
 {
+    auto renders = lv2Renders (world, plugin, modelId, {}, latency);
+    return renders.empty() ? StereoRender {} : renders.front();
+}
+
+std::vector<StereoRender> lv2Renders (Lv2World& world, const LilvPlugin* plugin, int modelId, const Lv2Session& session,
+                                      int* latency)
+{
     auto* instance = instantiateMember (world, plugin);
     if (instance == nullptr)
         return {};
 
-    StereoRender out { memberInput (modelId, 0), memberInput (modelId, 1) };
-    std::vector<std::vector<float>> inputs { out.left, out.right };
+    StereoRender out;
+    std::vector<std::vector<float>> inputs { memberInput (modelId, 0), memberInput (modelId, 1) };
     std::vector<uint64_t> eventsIn (8192), eventsOut (8192); // 64 KiB each, 8-byte aligned for atoms
-    float latencyValue = -1.0f, freeWheeling = 0.0f, enabled = 1.0f;
+    float latencyValue = -1.0f, freeWheeling = 0.0f, enabled = session.enabled;
 
     auto* inputClass = world.uri (LV2_CORE__InputPort);
     auto* audioClass = world.uri (LV2_CORE__AudioPort);
@@ -217,51 +224,67 @@ StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, 
     LV2_Atom_Forge forge;
     lv2_atom_forge_init (&forge, &world.uridMap);
 
-    lilv_instance_activate (instance);
-    for (int start = 0; start < memberRenderLength; start += memberBlockSize)
+    // The plug-in's own parameters travel as patch:Set messages at the first frame.
+    const auto sendParameter = [&] (const char* id, float plainValue)
     {
-        const int length = std::min (memberBlockSize, memberRenderLength - start);
-        for (const auto& port : audioPorts)
-        {
-            auto& channel = port.input ? inputs[(size_t) port.channel] : (port.channel == 0 ? out.left : out.right);
-            lilv_instance_connect_port (instance, port.index, channel.data() + start);
-        }
+        const auto property = pluginUri + ":" + id;
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, patchSet);
+        lv2_atom_forge_key (&forge, patchProperty);
+        lv2_atom_forge_urid (&forge, world.map (property.toRawUTF8()));
+        lv2_atom_forge_key (&forge, patchValue);
+        lv2_atom_forge_float (&forge, plainValue);
+        lv2_atom_forge_pop (&forge, &object);
+    };
 
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (eventsIn.data()), eventsIn.size() * sizeof (uint64_t));
-        LV2_Atom_Forge_Frame sequence;
-        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-        if (start == 0)
-            for (const auto& s : memberSettings (modelId))
+    std::vector<StereoRender> renders;
+    for (int activation = 0; activation < session.activations; ++activation)
+    {
+        lilv_instance_activate (instance);
+        out = { inputs[0], inputs[1] };
+        const int frames = activation == 0 && session.firstRunFrames >= 0 ? std::min (session.firstRunFrames, memberRenderLength)
+                                                                          : memberRenderLength;
+        for (int start = 0; start < frames; start += memberBlockSize)
+        {
+            const int length = std::min (memberBlockSize, frames - start);
+            for (const auto& port : audioPorts)
             {
-                const auto property = pluginUri + ":" + descriptor.params[s.index].id;
-                lv2_atom_forge_frame_time (&forge, 0);
-                LV2_Atom_Forge_Frame object;
-                lv2_atom_forge_object (&forge, &object, 0, patchSet);
-                lv2_atom_forge_key (&forge, patchProperty);
-                lv2_atom_forge_urid (&forge, world.map (property.toRawUTF8()));
-                lv2_atom_forge_key (&forge, patchValue);
-                lv2_atom_forge_float (&forge, s.plainValue);
-                lv2_atom_forge_pop (&forge, &object);
+                auto& channel = port.input ? inputs[(size_t) port.channel] : (port.channel == 0 ? out.left : out.right);
+                lilv_instance_connect_port (instance, port.index, channel.data() + start);
             }
-        for (const auto metadata : memberMidiForBlock (modelId, start, length))
-        {
-            lv2_atom_forge_frame_time (&forge, metadata.samplePosition);
-            lv2_atom_forge_atom (&forge, (uint32_t) metadata.numBytes, midiEvent);
-            lv2_atom_forge_write (&forge, metadata.data, (uint32_t) metadata.numBytes);
+
+            lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (eventsIn.data()), eventsIn.size() * sizeof (uint64_t));
+            LV2_Atom_Forge_Frame sequence;
+            lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+            if (start == 0)
+            {
+                for (const auto& s : memberSettings (modelId))
+                    sendParameter (descriptor.params[s.index].id, s.plainValue);
+                if (session.bypass)
+                    sendParameter ("bypass", 1.0f);
+            }
+            for (const auto metadata : memberMidiForBlock (modelId, start, length))
+            {
+                lv2_atom_forge_frame_time (&forge, metadata.samplePosition);
+                lv2_atom_forge_atom (&forge, (uint32_t) metadata.numBytes, midiEvent);
+                lv2_atom_forge_write (&forge, metadata.data, (uint32_t) metadata.numBytes);
+            }
+            lv2_atom_forge_pop (&forge, &sequence);
+
+            auto* outAtom = reinterpret_cast<LV2_Atom*> (eventsOut.data());
+            outAtom->type = chunk;
+            outAtom->size = (uint32_t) (eventsOut.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
+
+            lilv_instance_run (instance, (uint32_t) length);
         }
-        lv2_atom_forge_pop (&forge, &sequence);
-
-        auto* outAtom = reinterpret_cast<LV2_Atom*> (eventsOut.data());
-        outAtom->type = chunk;
-        outAtom->size = (uint32_t) (eventsOut.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
-
-        lilv_instance_run (instance, (uint32_t) length);
+        lilv_instance_deactivate (instance);
+        renders.push_back (out);
     }
-    lilv_instance_deactivate (instance);
     lilv_instance_free (instance);
     if (latency != nullptr)
         *latency = (int) latencyValue;
-    return out;
+    return renders;
 }
 
 } // namespace kyvtest

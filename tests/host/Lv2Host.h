@@ -54,6 +54,19 @@ Lv2PortCounts countPorts (Lv2World& world, const LilvPlugin* plugin);
 // the plug-in cannot be instantiated. latency receives the value of the latency port.
 StereoRender lv2Render (Lv2World& world, const LilvPlugin* plugin, int modelId, int* latency = nullptr);
 
+// How a host drives the instance for lv2Renders.
+struct Lv2Session
+{
+    float enabled = 1.0f;    // the value of the host's lv2:enabled port
+    bool bypass = false;     // the plug-in's own "bypass" sent on with the member's settings
+    int activations = 1;     // the standard render, once in each activation of the same instance
+    int firstRunFrames = -1; // the host stops the first activation's render after this many frames (-1: never)
+};
+
+// One standard render per activation (none when the plug-in cannot be instantiated).
+std::vector<StereoRender> lv2Renders (Lv2World& world, const LilvPlugin* plugin, int modelId, const Lv2Session& session,
+                                      int* latency = nullptr);
+
 // One instance whose state is saved and restored through the plug-in's state interface, as an
 // LV2 host saves and loads a session. The bytes are the plug-in's own state (the wrapper keeps
 // them base-64 encoded in one string property, which this host decodes and encodes).

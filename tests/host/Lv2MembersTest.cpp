@@ -87,5 +87,55 @@ TEST_P (Lv2Member, RendersWhatItsVst3Renders)
     EXPECT_EQ (latency, engine->latency());
 }
 
+TEST_P (Lv2Member, OurBypassAndTheHostsEnableEachPassTheDelayedInput)
+{
+    const auto* plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    int latency = -1;
+    const auto plain = lv2Renders (world, plugin, id(), {}, &latency);
+    ASSERT_EQ (plain.size(), 1u);
+    ASSERT_GE (latency, 0);
+
+    // The last quarter, long after the 15 ms glide: the dry signal delayed by the latency (silence
+    // for an instrument), where the plug-in's own sound is far from it.
+    const auto input = memberInput (id(), 0);
+    const auto distanceFromDry = [&] (const StereoRender& r)
+    {
+        float distance = 0.0f;
+        for (int n = memberRenderLength * 3 / 4; n < memberRenderLength; ++n)
+            distance = std::max (distance, std::abs (r.left[(size_t) n] - input[(size_t) (n - latency)]));
+        return distance;
+    };
+    EXPECT_GT (distanceFromDry (plain.front()), 1.0e-4f);
+
+    Lv2Session ours, hosts;
+    ours.bypass = true;
+    hosts.enabled = 0.0f;
+    for (const auto& [what, session] : { std::pair { "our bypass", ours }, std::pair { "the host's enable", hosts } })
+    {
+        const auto bypassed = lv2Renders (world, plugin, id(), session);
+        ASSERT_EQ (bypassed.size(), 1u);
+        EXPECT_LT (distanceFromDry (bypassed.front()), 1.0e-6f) << what;
+    }
+}
+
+TEST_P (Lv2Member, EachActivationStartsClean)
+{
+    // Tails, clocks, voices and the dry delay of one run are gone when the host activates the
+    // instance again: the second render is the same bits whether the first ran to its end or
+    // was stopped halfway (notes held, tails ringing).
+    const auto* plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    Lv2Session whole, stopped;
+    whole.activations = stopped.activations = 2;
+    stopped.firstRunFrames = memberRenderLength / 2 + 77;
+    const auto afterWhole = lv2Renders (world, plugin, id(), whole);
+    const auto afterStopped = lv2Renders (world, plugin, id(), stopped);
+    ASSERT_EQ (afterWhole.size(), 2u);
+    ASSERT_EQ (afterStopped.size(), 2u);
+    EXPECT_EQ (afterWhole[1].left, afterStopped[1].left);
+    EXPECT_EQ (afterWhole[1].right, afterStopped[1].right);
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltMembers, Lv2Member, ::testing::ValuesIn (builtMemberIds()),
-                          [] (const auto& info) { return "model" + std::to_string (info.param); });
+                          [] (const auto& member) { return "model" + std::to_string (member.param); });

@@ -21,7 +21,7 @@ struct Stereo
 };
 
 // The defaults of a model with some values set by parameter id.
-inline std::vector<float> instrumentValues (int modelId, std::initializer_list<std::pair<const char*, float>> changes = {})
+inline std::vector<float> instrumentValues (int modelId, const std::vector<std::pair<const char*, float>>& changes)
 {
     kyvsuite::ModelDescriptor d;
     kyvsuite::fillInstrumentDescriptor (d, modelId);
@@ -41,6 +41,11 @@ inline std::vector<float> instrumentValues (int modelId, std::initializer_list<s
             throw std::string ("no parameter ") + id;
     }
     return v;
+}
+
+inline std::vector<float> instrumentValues (int modelId, std::initializer_list<std::pair<const char*, float>> changes = {})
+{
+    return instrumentValues (modelId, std::vector<std::pair<const char*, float>> (changes));
 }
 
 // A prepared engine with its values, rendering on demand.

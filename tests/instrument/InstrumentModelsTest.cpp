@@ -226,6 +226,21 @@ TEST (InstrumentModels, KitrixKickSweepsDownToItsBaseAndDecays)
     }
 }
 
+TEST (InstrumentModels, KitrixTomsFollowTheirNoteWithAnUpperPartialAt159Times)
+{
+    // A tom sounds 440 x 2^((note + 3 - 69) / 12) x kit pitch (its sweep of 0.4 x exp (-t / 20 ms)
+    // gone after 0.15 s) and 1.59 times that, the lower one stronger with Body at its default.
+    for (const auto& [note, pitch] : { std::pair { 45, 0.0f }, std::pair { 50, 0.0f }, std::pair { 41, 5.0f } })
+    {
+        Instrument kit (61, instrumentValues (61, { { "pitch", pitch } }));
+        kit.engine.noteOn (note, 1.0f);
+        const auto late = slice (kit.render (0.45).left, rate, 0.15, 0.45);
+        const double lower = 440.0 * std::pow (2.0, (note + 3 - 69) / 12.0) * std::pow (2.0, pitch / 12.0);
+        EXPECT_NEAR (strongestFrequency (late, rate, 0.8 * lower, 1.2 * lower, 0.05), lower, 0.3) << note;
+        EXPECT_NEAR (strongestFrequency (late, rate, 1.4 * lower, 1.8 * lower, 0.05), 1.59 * lower, 0.4) << note;
+    }
+}
+
 TEST (InstrumentModels, KitrixChokesTheOpenHatAndIgnoresUnmappedNotesAndNoteOffs)
 {
     Instrument kit (61);
@@ -271,4 +286,69 @@ TEST (InstrumentModels, LowdropStartsHighAndFallsToItsTunedFundamental)
     const double firstCycle = firstCycleEnd ([f] (double t) { return f * std::pow (2.0, (7.0 + 12.0 * std::exp (-t / 0.02)) / 12.0); });
     EXPECT_NEAR (firstUpwardCrossing (out), firstCycle, 1e-4);
     EXPECT_NEAR (zeroCrossingFrequency (slice (out, rate, 0.3, 0.6), rate), noteFrequency (43), 0.02);
+}
+
+TEST (InstrumentModels, DrawbelPercussionLeakageAndRotaryAreHeardWhereTheyBelong)
+{
+    // One 8 ft drawbar on A3, rotary still: percussion adds the wheel 19 semitones up (12 with the
+    // second harmonic) that dies away with its decay time; leakage adds the wheel a semitone up;
+    // both are absent at zero.
+    const auto organ = [] (std::initializer_list<std::pair<const char*, float>> extra)
+    {
+        std::vector<std::pair<const char*, float>> settings = { { "draw16", 0.0f }, { "draw513", 0.0f }, { "draw8", 8.0f }, { "draw4", 0.0f },
+                                                                { "draw223", 0.0f }, { "draw2", 0.0f }, { "percussion", 0.0f },
+                                                                { "leakage", 0.0f }, { "depth", 0.0f } };
+        settings.insert (settings.end(), extra.begin(), extra.end());
+        const auto v = instrumentValues (60, settings);
+        Instrument i (60, v);
+        i.engine.noteOn (57, 1.0f);
+        return i.render (0.8);
+    };
+    const double f = noteFrequency (57);
+    const auto relative = [&] (const Stereo& s, double multiple, double from, double to)
+    {
+        const auto l = slice (s.left, rate, from, to), r = slice (s.right, rate, from, to);
+        return std::make_pair (partial (l, multiple * f, rate) / partial (l, f, rate), partial (r, multiple * f, rate) / partial (r, f, rate));
+    };
+    const double third = std::pow (2.0, 19.0 / 12.0), semitone = std::pow (2.0, 1.0 / 12.0);
+
+    const auto plain = organ ({});
+    for (double m : { third, 2.0, semitone })
+    {
+        const auto [l, r] = relative (plain, m, 0.05, 0.75);
+        EXPECT_LT (l, 1e-3) << m;
+        EXPECT_LT (r, 1e-3) << m;
+    }
+    // Percussion level 1 against the full 8 ft bar, decay 0.3 s: between windows 0.3 s apart it
+    // falls by e^-1.
+    for (const auto& [harmonic, multiple] : { std::pair { 3.0f, third }, std::pair { 2.0f, 2.0 } })
+    {
+        const auto struck = organ ({ { "percussion", 1.0f }, { "percharm", harmonic }, { "percdecay", 0.3f } });
+        const auto early = relative (struck, multiple, 0.05, 0.15), late = relative (struck, multiple, 0.35, 0.45);
+        for (auto side : { &std::pair<double, double>::first, &std::pair<double, double>::second })
+        {
+            EXPECT_GT (early.*side, 0.1) << harmonic;
+            EXPECT_NEAR (late.*side / (early.*side), std::exp (-1.0), 0.03) << harmonic;
+        }
+    }
+    const auto leaky = organ ({ { "leakage", 0.1f } });
+    const auto [leakL, leakR] = relative (leaky, semitone, 0.05, 0.75);
+    EXPECT_GT (leakL, 0.01);
+    EXPECT_GT (leakR, 0.01);
+
+    // The rotary moves the organ between the sides at its rate: at depth 0 both sides are equal;
+    // at depth 1 and 2 Hz the left's level swings against the right's.
+    const auto still = organ ({ { "rotary", 2.0f } });
+    EXPECT_EQ (still.left, still.right);
+    const auto spinning = organ ({ { "rotary", 2.0f }, { "depth", 1.0f } });
+    double lowest = 1e9, highest = 0.0;
+    const double window = 0.02;
+    for (double t = 0.1; t + window <= 0.8; t += window)
+    {
+        const double l = partial (slice (spinning.left, rate, t, t + window), f, rate);
+        const double r = partial (slice (spinning.right, rate, t, t + window), f, rate);
+        lowest = std::min (lowest, l / r);
+        highest = std::max (highest, l / r);
+    }
+    EXPECT_GT (20.0 * std::log10 (highest / lowest), 12.0);
 }

@@ -3,8 +3,7 @@ kyv_add_engine_test (kyv_instrument_tests
     instrument/InstrumentVoicesTest.cpp
     instrument/InstrumentModelsTest.cpp
     instrument/InstrumentLanesTest.cpp
-    instrument/InstrumentIdentityTest.cpp
-    instrument/ScriptedRenderHash.cpp)
+    instrument/InstrumentControlEffectsTest.cpp)
 
 # The MIDI front end of the processor against the real engine.
 if (KYV_BUILD_PLUGIN)
@@ -12,7 +11,3 @@ if (KYV_BUILD_PLUGIN)
     kyv_add_juce_test (kyv_instrument_processor_tests
         instrument/MidiFrontEndTest.cpp)
 endif ()
-
-# A bit hash of each instrument's long scripted render, to compare before and after a change.
-add_executable (kyv_instrument_fingerprint instrument/InstrumentFingerprint.cpp instrument/ScriptedRenderHash.cpp)
-target_link_libraries (kyv_instrument_fingerprint PRIVATE kyv_engines)

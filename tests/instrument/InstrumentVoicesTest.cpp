@@ -157,6 +157,14 @@ TEST (InstrumentVoices, MonoKeyStackPlaysTheLastNoteAndReturnsLegato)
     EXPECT_EQ (voice.stage, 3);
     EXPECT_EQ (bass.soundingVoices(), 1);
 
+    // With three keys down, letting go of the newest returns to the one pressed after the first.
+    bass.engine.noteOn (50, 1.0f);
+    bass.engine.noteOn (53, 1.0f);
+    bass.engine.noteOff (53);
+    EXPECT_NEAR (pitchOf (bass.render (0.2)), noteFrequency (50), 0.05);
+    bass.engine.noteOff (50);
+    EXPECT_NEAR (pitchOf (bass.render (0.2)), noteFrequency (48), 0.05);
+
     // A key that is not the sounding note changes nothing; the last key up releases.
     bass.engine.noteOn (55, 1.0f);
     bass.engine.noteOff (48);

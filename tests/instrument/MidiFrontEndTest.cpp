@@ -141,6 +141,7 @@ TEST (MidiFrontEnd, HostileEventOrdersLeaveNoNoteStuck)
         { "overlapping legato, released in press order", { { 0, on (48) }, { 10, on (52) }, { 20, on (55) }, { 30, off (48) }, { 40, off (52) }, { 50, off (55) } } },
         { "pedal up without pedal down, repeated pedal downs", { { 0, pedal (0) }, { 1, on (60) }, { 2, pedal (127) }, { 3, pedal (100) }, { 4, off (60) }, { 5, pedal (0) } } },
         { "velocity zero as the only note-off", { { 0, on (70) }, { 60, on (70, 0) } } },
+        { "note-ons beyond 127 in raw bytes, never released", { { 0, juce::MidiMessage (0x90, 200, 100) }, { 1, juce::MidiMessage (0x90, 129, 100) } } },
     };
 
     for (int id = 55; id <= 62; ++id)

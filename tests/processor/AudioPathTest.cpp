@@ -222,3 +222,35 @@ TEST (AudioPath, InstrumentsStartEveryBlockFromSilence)
         for (float x : channel)
             ASSERT_EQ (x, 0.0f);
 }
+
+TEST (AudioPath, SystemExclusiveIsSkippedAndTheEventsAroundItPlay)
+{
+    // The same notes with system exclusive of every length between them, and without.
+    TimedMidi notes { { 10, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                      { 600, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90) },
+                      { 1500, juce::MidiMessage::noteOff (1, 60) } };
+    TimedMidi withSysex = notes;
+    for (int length = 2; length < 40; ++length)
+    {
+        std::vector<juce::uint8> bytes ((size_t) length, (juce::uint8) 0x22);
+        bytes.front() = 0xF0;
+        bytes.back() = 0xF7;
+        withSysex.push_back ({ 10 + 37 * length, juce::MidiMessage (bytes.data(), length) });
+    }
+    std::stable_sort (withSysex.begin(), withSysex.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    Processor plain (55), fed (55);
+    plain.prepareToPlay (48000.0, 256);
+    fed.prepareToPlay (48000.0, 256);
+    const auto silence = std::vector<std::vector<float>> (2, std::vector<float> (2048));
+    const auto expected = render (plain, silence, { 256 }, notes);
+    ASSERT_GT (*std::max_element (expected[0].begin(), expected[0].end()), 0.01f);
+    EXPECT_EQ (render (fed, silence, { 256 }, withSysex), expected);
+
+    // The on-screen keyboard shows the host's notes and plays its own among them.
+    EXPECT_TRUE (fed.keyboardState.isNoteOn (1, 67));
+    EXPECT_FALSE (fed.keyboardState.isNoteOn (1, 60));
+    fed.keyboardState.noteOn (1, 72, 1.0f);
+    render (fed, silence, { 256 }, withSysex);
+    EXPECT_TRUE (fed.heldNotes[72]);
+}

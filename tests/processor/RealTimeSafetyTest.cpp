@@ -1,45 +1,43 @@
-// Steady-state processing must not touch the heap or take a lock. Both are counted by hooks
-// that wrap the global allocator and the pthread mutex for the duration of a scope.
+// Steady-state processing must not touch the heap or take a lock. Both are counted for the
+// duration of a scope: the heap by the hooks of support/HeapCounting, locks by a hook that wraps
+// the pthread mutex.
 #include "ProcessorFixture.h"
+#include "support/HeapCounting.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <new>
+#include <functional>
 #include <pthread.h>
 
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
+// Locks taken on the thread that counts: other threads of the process are not the audio path.
+std::atomic<bool> countingLocks { false };
+thread_local bool countingLocksOnThisThread = false;
 std::atomic<int> locks { 0 };
 
 struct CountingScope
 {
-    CountingScope() { allocations = 0; locks = 0; counting = true; }
-    ~CountingScope() { counting = false; }
+    kyvtest::HeapCountingScope heap;
+    CountingScope() { locks = 0; countingLocksOnThisThread = true; countingLocks = true; }
+    ~CountingScope() { countingLocks = false; countingLocksOnThisThread = false; }
 };
-} // namespace
 
-void* operator new (std::size_t size)
+void pauseCounting (bool paused)
 {
-    if (counting.load (std::memory_order_relaxed))
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+    kyvtest::heapCounting = ! paused;
+    countingLocks = ! paused;
 }
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+} // namespace
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
     using Fn = int (*) (pthread_mutex_t*);
     static Fn real = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (counting.load (std::memory_order_relaxed))
+    if (countingLocks.load (std::memory_order_relaxed) && countingLocksOnThisThread)
         ++locks;
     return real (m);
 }
@@ -59,8 +57,18 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
         auto signal = stereoSignal (512);
         render (p, signal, { 512 });
         juce::MidiBuffer midi;
-        midi.ensureSize (256);
+        midi.ensureSize (65536);
         juce::AudioBuffer<float> block (2, 512);
+        // System exclusive of many lengths, around the eight bytes a message keeps inline and far
+        // beyond, built before counting starts.
+        std::vector<std::vector<juce::uint8>> sysex;
+        for (int length : { 2, 3, 6, 8, 9, 10, 17, 64, 255, 1000, 4096 })
+        {
+            std::vector<juce::uint8> bytes ((size_t) length, (juce::uint8) 0x11);
+            bytes.front() = 0xF0;
+            bytes.back() = 0xF7;
+            sysex.push_back (bytes);
+        }
         {
             CountingScope scope;
             // Settled blocks first (values reach the engine a run at a time), then moving values.
@@ -77,27 +85,53 @@ TEST (RealTimeSafety, SteadyStateProcessingNeitherAllocatesNorLocks)
                     midi.addEvent (juce::MidiMessage::pitchWheel (1, (i * 997) % 16384), 300);
                     midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, (i % 4) * 40), 400);
                 }
+                for (size_t k = 0; k < 3; ++k)
+                {
+                    const auto& bytes = sysex[((size_t) i + 4 * k) % sysex.size()];
+                    midi.addEvent (bytes.data(), (int) bytes.size(), (int) (k * 150) + i);
+                }
                 p.processBlock (block, midi);
                 // A host moves parameters from its own thread: not part of what is counted.
-                counting = false;
+                pauseCounting (true);
                 if (i >= 20)
                     setParameter (p, p.descriptor.count > 0 ? p.descriptor.params[0].id : "bypass", (float) (i % 3));
-                counting = true;
+                pauseCounting (false);
             }
         }
-        EXPECT_EQ (allocations.load(), 0) << "model " << id;
+        EXPECT_EQ (heapOperations.load(), 0) << "model " << id;
         if (! isInstrumentId (id))
+        {
             EXPECT_EQ (locks.load(), 0) << "model " << id;
+        }
     }
 }
 
 TEST (RealTimeSafety, HooksSeeWhatTheyCount)
 {
+    // Called through volatile pointers: the compiler may drop an allocation it sees freed unused.
+    void* (*volatile allocate) (std::size_t) = std::malloc;
+    void* (*volatile allocateCleared) (std::size_t, std::size_t) = std::calloc;
+    void* (*volatile reallocate) (void*, std::size_t) = std::realloc;
+    void (*volatile release) (void*) = std::free;
+
+    void* block = allocate (16);
+    const auto counts = [] (const std::function<void()>& f)
+    {
+        CountingScope scope;
+        f();
+        return heapOperations.load();
+    };
+    EXPECT_GE (counts ([] {
+        int* volatile p = new int (3);
+        delete p;
+    }), 1) << "new";
+    EXPECT_GE (counts ([&] { release (allocate (24)); }), 1) << "malloc";
+    EXPECT_GE (counts ([&] { release (allocateCleared (3, 8)); }), 1) << "calloc";
+    EXPECT_GE (counts ([&] { block = reallocate (block, 4096); }), 1) << "realloc";
+    EXPECT_GE (counts ([&] { release (block); }), 1) << "free";
+
     CountingScope scope;
-    int* volatile p = new int (3);
-    delete p;
     juce::CriticalSection lock;
     { const juce::ScopedLock sl (lock); }
-    EXPECT_GE (allocations.load(), 1);
     EXPECT_GE (locks.load(), 1);
 }

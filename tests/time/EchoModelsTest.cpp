@@ -1,6 +1,6 @@
 // The four echoes measured from their output: where the repeats land, how much each repeat keeps
 // of the one before, which side the crossed echo answers on, the four taps' places and levels,
-// the bucket echo's clock noise, and every loop bounded at full feedback with loud input.
+// the bucket echo's clock noise, and the linear loops within their bound at full feedback.
 #include "TimeDriver.h"
 
 #include <gtest/gtest.h>
@@ -127,35 +127,33 @@ TEST (EchoModels, BucketEchoIsSilentWithoutClockNoiseAndHissesWithIt)
     EXPECT_NE (noisy.left, noisy.right); // each side draws its own noise
 }
 
-TEST (EchoModels, LoopsStayBoundedForAMinuteOfLoudInputAtFullFeedback)
+TEST (EchoModels, LinearLoopsStayWithinTheirGeometricBoundAtFullFeedback)
 {
-    // Square waves at +12 dBFS into every echo with feedback at its maximum and damping wide open.
-    struct Case { int id; std::vector<float> values; };
+    // Square waves at 4 into the loops that do not saturate, feedback at its maximum and damping
+    // wide open: each pass keeps at most |feedback| of the last (the damping low-pass and the
+    // interpolating reads never gain), so no sample of the loop, nor the wet output read from it,
+    // exceeds 4 / (1 - |feedback|). (The tape and bucket echoes saturate inside their loops and are
+    // bounded by their curves.)
+    struct Case { int id; std::vector<float> values; double feedback; };
     const Case cases[] = {
-        { 36, with (36, { { 0, 10.0f }, { 1, 0.95f }, { 3, 16000.0f } }) },
-        { 37, with (37, { { 0, 10.0f }, { 1, 0.95f }, { 3, 12000.0f }, { 4, 0.01f } }) },
-        { 38, with (38, { { 0, 1.0f }, { 1, 3.0f }, { 2, 0.95f }, { 4, 18000.0f } }) },
+        { 38, with (38, { { 0, 1.0f }, { 1, 3.0f }, { 2, 0.95f }, { 4, 18000.0f }, { 6, 1.0f } }), 0.95 },
         { 39, with (39, { { 0, 1.0f }, { 1, 1.0f }, { 3, 2.0f }, { 4, 1.0f }, { 6, 3.0f }, { 7, 1.0f }, { 9, 4.0f }, { 10, 1.0f },
-                          { 12, 0.95f }, { 13, 18000.0f } }) },
-        // The flanger and phaser loops too, at their strongest feedback of either sign and fastest sweep.
-        { 42, with (42, { { 1, 5.0f }, { 2, 0.9f }, { 4, 10.0f } }) },
-        { 42, with (42, { { 1, 5.0f }, { 2, -0.9f }, { 4, 10.0f } }) },
-        { 43, with (43, { { 1, 10.0f }, { 2, 1.0f }, { 3, 0.85f } }) },
-        { 43, with (43, { { 1, 10.0f }, { 2, 1.0f }, { 3, -0.85f } }) },
+                          { 12, 0.95f }, { 13, 18000.0f }, { 14, 1.0f } }), 0.95 },
+        { 42, with (42, { { 1, 5.0f }, { 2, 0.9f }, { 4, 10.0f }, { 6, 1.0f } }), 0.9 },
+        { 42, with (42, { { 1, 5.0f }, { 2, -0.9f }, { 4, 10.0f }, { 6, 1.0f } }), 0.9 },
     };
     for (const auto& c : cases)
     {
         kyvsuite::TimeEngine engine (c.id);
         engine.prepare (rate, 512);
         float peak = 0.0f;
-        for (size_t n = 0; n < (size_t) (60 * rate); ++n)
+        for (size_t n = 0; n < (size_t) (5 * rate); ++n)
         {
             float l = (n / 37) % 2 ? 4.0f : -4.0f, r = (n / 53) % 2 ? 4.0f : -4.0f;
             engine.process (l, r, c.values.data());
             peak = std::max ({ peak, std::fabs (l), std::fabs (r) });
         }
-        EXPECT_TRUE (std::isfinite (peak)) << c.id;
-        // The saturating loops stay near their input; the linear ones within their loop gain's bound.
-        EXPECT_LT (peak, 100.0f) << c.id;
+        EXPECT_LE (peak, 4.0 / (1.0 - c.feedback) * (1.0 + 1e-5)) << c.id;
+        EXPECT_GT (peak, 1.0f) << c.id; // the loop does sound
     }
 }

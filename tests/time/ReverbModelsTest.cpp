@@ -280,6 +280,27 @@ TEST (Reverbs, CachedCoefficientsGiveThePlainPathsSamples)
 
 TEST (Reverbs, HugeAndNonFiniteInputLeavesEveryStateFiniteAtEveryRate)
 {
+    // Every damping state and every sample held in a line is looked at after each phase: full-scale
+    // floats, then NaN and infinities, then clicks; the clicks still come out.
+    const auto everyStateFinite = [] (const kyvsuite::TimeEngine& e)
+    {
+        for (float s : e.dampingStates)
+            if (! std::isfinite (s))
+                return false;
+        for (const auto* lines : { &e.longLines[0], &e.longLines[1], &e.grainLines[0], &e.grainLines[1] })
+            for (float s : lines->buffer)
+                if (! std::isfinite (s))
+                    return false;
+        for (const auto& line : e.tankLines)
+            for (float s : line.buffer)
+                if (! std::isfinite (s))
+                    return false;
+        for (const auto& line : e.diffuserLines)
+            for (float s : line.buffer)
+                if (! std::isfinite (s))
+                    return false;
+        return true;
+    };
     for (double sampleRate : { 8000.0, 44100.0, 384000.0 })
         for (const auto& r : reverbs)
         {
@@ -287,21 +308,24 @@ TEST (Reverbs, HugeAndNonFiniteInputLeavesEveryStateFiniteAtEveryRate)
             v[(size_t) r.decay] = 12.0f;
             if (r.size >= 0)
                 v[(size_t) r.size] = 2.0f;
-            // A tenth of a second each: full-scale floats, then NaN and infinities, then clicks.
+            kyvsuite::TimeEngine e (r.id);
+            e.prepare (sampleRate, 512);
             const auto phaseLength = (size_t) (sampleRate / 10.0);
-            const auto input = [&] (size_t n, float& l, float& rr)
+            double late = 0.0;
+            for (size_t n = 0; n < 6 * phaseLength; ++n)
             {
                 const size_t phase = n / phaseLength;
+                float l, rr;
                 if (phase == 0) { l = (n % 2) ? 3.4028235e38f : -3.4028235e38f; rr = 3.4028235e38f; }
                 else if (phase == 1) { l = NAN; rr = (n % 2) ? INFINITY : -INFINITY; }
                 else { l = (n % 100 == 0) ? 0.5f : 0.0f; rr = -l; }
-            };
-            const auto out = kyvtest::timeRender (r.id, v, 6 * phaseLength, input, sampleRate);
-            for (size_t n = 0; n < out.left.size(); ++n)
-                ASSERT_TRUE (std::isfinite (out.left[n]) && std::isfinite (out.right[n])) << r.id << " at " << n << ", " << sampleRate;
-            double late = 0.0;
-            for (size_t n = 5 * phaseLength; n < out.left.size(); ++n)
-                late += std::fabs (out.left[n]) + std::fabs (out.right[n]);
+                e.process (l, rr, v.data());
+                ASSERT_TRUE (std::isfinite (l) && std::isfinite (rr)) << r.id << " at " << n << ", " << sampleRate;
+                if (phase == 5)
+                    late += std::fabs (l) + std::fabs (rr);
+                if ((n + 1) % phaseLength == 0)
+                    ASSERT_TRUE (everyStateFinite (e)) << r.id << " after phase " << phase << ", " << sampleRate;
+            }
             EXPECT_GT (late, 0.0) << r.id << " at " << sampleRate; // not stuck silent
         }
 }

@@ -3,7 +3,8 @@ kyv_add_engine_test (kyv_time_tests
     time/TimeEngineCoreTest.cpp
     time/ReverbModelsTest.cpp
     time/EchoModelsTest.cpp
-    time/ModulationModelsTest.cpp)
+    time/ModulationModelsTest.cpp
+    time/TimeControlEffectsTest.cpp)
 
 # The same models through the processor: tails within the reported length, block partitions,
 # latency reported with the dry path and bypass aligned.

@@ -7,7 +7,7 @@ engine's framework-free tests, runs them, restores the file, and lists the chang
 survived. A survivor is a place to look: either a missing test, or a change that cannot be heard
 (equivalent, or unobservable); it is not a score. Nothing here runs in CI.
 
-  tools/mutation/mutation-sweep.py ENGINE [--build DIR] [--limit N] [--seed S] [--files GLOB]
+  tools/mutation/mutation-sweep.py ENGINE [--build DIR] [--limit N] [--seed S] [--files GLOB] [--jobs J]
 
 ENGINE is dynamics, colour, time or instrument. The build folder (default build-mutation, made
 with -DKYV_BUILD_PLUGIN=OFF when missing) must not be one you are using: the sweep edits the
@@ -26,12 +26,25 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# The framework-free suites that exercise each engine.
+# The framework-free suites that exercise each engine (kyv_engine_tests pins every catalogue).
 SUITES = {
     "dynamics": ["kyv_engine_tests", "kyv_dynamics_model_tests", "kyv_reference_tests"],
-    "colour": ["kyv_colour_tests", "kyv_colour2_tests", "kyv_reference_tests"],
-    "time": ["kyv_time_tests", "kyv_reference_tests"],
-    "instrument": ["kyv_instrument_tests", "kyv_reference_tests"],
+    "colour": ["kyv_engine_tests", "kyv_colour_tests", "kyv_colour2_tests", "kyv_reference_tests"],
+    "time": ["kyv_engine_tests", "kyv_time_tests", "kyv_reference_tests"],
+    "instrument": ["kyv_engine_tests", "kyv_instrument_tests", "kyv_reference_tests"],
+}
+
+# The engine's own models in the literal-reading suite (the other engines' sources are untouched
+# by a change here, so their cases cannot fail and only cost time).
+def reference_filter(ids, extra=()):
+    return ":".join([f"*/id{i}_*" for i in ids] + list(extra))
+
+
+REFERENCE_FILTERS = {
+    "dynamics": reference_filter(range(2, 21)),
+    "colour": reference_filter(list(range(21, 31)) + list(range(49, 55)), ["ColourReading*"]),
+    "time": reference_filter(range(31, 49)),
+    "instrument": reference_filter(range(55, 63), ["*InstrumentEventsAgainstTheReading*"]),
 }
 
 # (name, pattern, replacement): each applies to one occurrence on one line.
@@ -56,8 +69,12 @@ def mutations_of(line):
     if not stripped or stripped.startswith(("//", "#", "*", "/*")) or "static_assert" in line:
         return
     code = line.split("//")[0]
+    # Text inside string literals (names, units, labels such as "4.8 kHz") is no behaviour.
+    literals = [m.span() for m in re.finditer(r'"(?:[^"\\]|\\.)*"', code)]
     for name, pattern, replacement in OPERATORS:
         for match in re.finditer(pattern, code):
+            if any(a <= match.start() < b for a, b in literals):
+                continue
             if name == "nudge a constant":
                 value = float(match.group(1))
                 if value == 0.0:
@@ -86,19 +103,26 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--files", default="*", help="file name pattern inside the engine's folder")
     parser.add_argument("--test-timeout", type=int, default=300)
+    parser.add_argument("--jobs", type=int, default=4, help="parallel compile jobs (the machine is shared)")
     args = parser.parse_args()
 
     suites = SUITES[args.engine]
     if not os.path.exists(os.path.join(args.build, "build.ninja")):
         subprocess.check_call(["cmake", "-S", ROOT, "-B", args.build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                                "-DKYV_BUILD_PLUGIN=OFF"], stdout=subprocess.DEVNULL)
-    build = ["cmake", "--build", args.build, "--target"] + suites
+    build = ["cmake", "--build", args.build, "-j", str(args.jobs), "--target"] + suites
     if run(build, 1800) != 0:
         sys.exit("the unchanged tree does not build")
-    binaries = [os.path.join(args.build, "tests", s) for s in suites]
-    for b in binaries:
-        if run([b, "--gtest_brief=1"], args.test_timeout) != 0:
-            sys.exit(f"{os.path.basename(b)} fails on the unchanged tree")
+    def command(suite):
+        line = [os.path.join(args.build, "tests", suite), "--gtest_brief=1"]
+        if suite == "kyv_reference_tests":
+            line.append("--gtest_filter=" + REFERENCE_FILTERS[args.engine])
+        return line
+
+    commands = [command(s) for s in suites]
+    for c in commands:
+        if run(c, args.test_timeout) != 0:
+            sys.exit(f"{os.path.basename(c[0])} fails on the unchanged tree")
 
     sources = sorted(glob.glob(os.path.join(ROOT, "engines", args.engine, args.files)))
     candidates = []
@@ -137,7 +161,7 @@ def main():
             if run(build, 900) != 0:
                 unbuildable += 1
                 verdict = "does not build"
-            elif any(run([b, "--gtest_brief=1"], args.test_timeout) != 0 for b in binaries):
+            elif any(run(c, args.test_timeout) != 0 for c in commands):
                 killed += 1
                 verdict = "caught"
             else:
