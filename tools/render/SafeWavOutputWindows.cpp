@@ -4,7 +4,7 @@
 // through the C runtime's signals; a killed process leaves that one hidden file behind.
 #include "SafeWavOutput.h"
 
-#include "RenderFailure.h"
+#include "SafeWavOutputParts.h"
 
 #include <csignal>
 #include <cwchar>
@@ -14,9 +14,7 @@
 namespace kyvrender
 {
 
-static juce::String describe (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
-
-static RenderFailure failure (const juce::String& message) { return processingError (message.toStdString()); }
+using namespace safewav;
 
 namespace
 {
@@ -45,20 +43,12 @@ namespace
         std::signal (SIGINT, removePendingAndDie);
         std::signal (SIGTERM, removePendingAndDie);
     }
-
-    juce::File hiddenSibling (const juce::File& target)
-    {
-        return target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
-    }
 } // namespace
 
 SafeWavOutput::SafeWavOutput (const juce::File& targetFile, double sampleRate, int channels)
     : target (targetFile), numChannels (channels)
 {
-    if (target.isDirectory())
-        throw failure ("cannot write " + describe (target) + ": it is a folder");
-    if (! target.getParentDirectory().isDirectory())
-        throw failure ("cannot write " + describe (target) + ": its folder does not exist");
+    checkTarget (target);
 
     namedTemporary = hiddenSibling (target);
     setPendingPath (namedTemporary);
@@ -66,12 +56,7 @@ SafeWavOutput::SafeWavOutput (const juce::File& targetFile, double sampleRate, i
     if (fileStream == nullptr || fileStream->failedToOpen())
         throw failure ("cannot write in the folder of " + describe (target)
                        + (fileStream != nullptr ? ": " + fileStream->getStatus().getErrorMessage() : juce::String()));
-    juce::WavAudioFormat wav;
-    writer.reset (wav.createWriterFor (fileStream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
-    if (writer == nullptr)
-        throw failure ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz with " + juce::String (channels)
-                       + " channels");
-    fileStream.release(); // the writer owns it now
+    writer = floatWavWriter (std::move (fileStream), sampleRate, channels);
 }
 
 SafeWavOutput::~SafeWavOutput()
@@ -101,18 +86,7 @@ void SafeWavOutput::commit()
     writer->flush();
     writer.reset(); // writes the final header and closes the file
 
-    // Read the header back: a short write (a full disk) must not be moved into place as if it
-    // were the whole render.
-    bool complete = false;
-    {
-        juce::WavAudioFormat wav;
-        const auto expectedBytes = framesWritten * numChannels * (juce::int64) sizeof (float);
-        if (auto in = namedTemporary.createInputStream())
-            if (std::unique_ptr<juce::AudioFormatReader> check { wav.createReaderFor (in.release(), true) })
-                complete = check->lengthInSamples == framesWritten && (int) check->numChannels == numChannels
-                           && namedTemporary.getSize() >= expectedBytes;
-    }
-    if (! complete)
+    if (! holdsEveryFrame (namedTemporary, framesWritten, numChannels))
         throw failure ("writing " + describe (target) + " failed (disk full or not writable?)");
 
     if (! ::MoveFileExW (namedTemporary.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
