@@ -3,7 +3,7 @@
 #
 #   kyv_add_member (ID [FORMATS VST3 LV2 Standalone])   declares the member Kyv<Name> for a catalogue id
 #   kyv_member_target (ID out_var)                      the member's target name (e.g. KyvKeelstone)
-#   kyv_member_identity (ID out_prefix)                 sets <out_prefix>_NAME, _PRODUCT, _CODE, _KIND, _LV2URI
+#   kyv_member_identity (ID out_prefix)                 sets <out_prefix>_NAME, _PRODUCT, _CODE, _KIND, _ENGINE, _LV2URI
 #   kyv_resolve_model_list ("14;21" or "all" out_var)   checks a KYV_MODELS value and expands "all"
 
 set (KYV_MANUFACTURER_CODE Kyvv)
@@ -51,10 +51,11 @@ endif ()
 string (REPLACE "\n" ";" _kyv_catalogue_lines "${_kyv_catalogue_lines}")
 set (KYV_CATALOGUE_IDS)
 foreach (line IN LISTS _kyv_catalogue_lines)
-    if (line MATCHES "^([0-9]+) ([a-z]+) ([A-Za-z0-9]+)$")
+    if (line MATCHES "^([0-9]+) ([a-z]+) ([A-Za-z0-9]+) ([a-z]+)$")
         list (APPEND KYV_CATALOGUE_IDS ${CMAKE_MATCH_1})
         set (KYV_CATALOGUE_KIND_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
         set (KYV_CATALOGUE_NAME_${CMAKE_MATCH_1} ${CMAKE_MATCH_3})
+        set (KYV_CATALOGUE_ENGINE_${CMAKE_MATCH_1} ${CMAKE_MATCH_4})
     elseif (NOT line STREQUAL "")
         message (FATAL_ERROR "A catalogue name must be one word of letters and digits (it names files): '${line}'")
     endif ()
@@ -94,6 +95,7 @@ function (kyv_member_identity id prefix)
     set (${prefix}_PRODUCT "Kyv ${name}" PARENT_SCOPE)
     set (${prefix}_CODE "${code}" PARENT_SCOPE)
     set (${prefix}_KIND "${KYV_CATALOGUE_KIND_${id}}" PARENT_SCOPE)
+    set (${prefix}_ENGINE "${KYV_CATALOGUE_ENGINE_${id}}" PARENT_SCOPE)
     set (${prefix}_LV2URI "${KYV_LV2_URI_BASE}/${lower_code}" PARENT_SCOPE)
 endfunction ()
 

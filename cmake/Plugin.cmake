@@ -81,15 +81,15 @@ include (cmake/Members.cmake)
 # The suite's members: KYV_MODELS is a list of catalogue ids, or "all". Model 14 (Keelstone) is
 # the product this build ships by default.
 set (KYV_MODELS "14" CACHE STRING "Catalogue ids to build as plug-ins (a list of ids, or all)")
-# The host tests load one member per engine beside Keelstone, and the cabinet (53), whose state
-# carries a response as well as parameters; these are built as VST3 and LV2 for them whatever
-# KYV_MODELS says, and not installed unless KYV_MODELS names them too.
-# The Windows build tests Keelstone only.
+# The host tests load one member per engine beside Keelstone, the cabinet (53), whose state
+# carries a response as well as parameters, two members that report a latency (21, 42) and a
+# second instrument (60); these are built for them whatever KYV_MODELS says, and not installed
+# unless KYV_MODELS names them too. Both builds test the same set, so that the Windows members
+# can be compared with the Linux ones.
+set (KYV_HOST_TEST_MODELS 9 21 31 42 53 55 60)
 if (WIN32)
-    set (KYV_HOST_TEST_MODELS)
     set (test_member_formats VST3)
 else ()
-    set (KYV_HOST_TEST_MODELS 9 21 31 53 55)
     set (test_member_formats VST3 LV2)
 endif ()
 

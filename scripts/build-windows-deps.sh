@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Cross-builds, as static Windows libraries, what Debian's framework package expects from the
 # system but Debian ships no MinGW build of: ogg, vorbis, FLAC, libpng and libjpeg-turbo, from
-# Debian's own source packages (apt-get source). zlib is Debian's libz-mingw-w64-dev.
+# Debian's own source packages (apt-get source), and Google Benchmark for the Windows benchmark.
+# zlib is Debian's libz-mingw-w64-dev.
 # Usage: build-windows-deps.sh DEPS_DIR   (sources in DEPS_DIR/src, the result in DEPS_DIR/prefix)
 # Each library is built once; delete DEPS_DIR/prefix/.built-NAME to build it again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-deps="$1"
+# Absolute: the libraries' build files record it.
+mkdir -p "$1"
+deps="$(cd "$1" && pwd)"
 prefix="$deps/prefix"
 jobs="${KYV_JOBS:-$(nproc)}"
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
@@ -48,6 +51,9 @@ libraries=(
     "libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF"
     # No SIMD: its assembler is not needed, and the framework decodes few JPEGs.
     "libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF"
+    # Debian's packaging names its version (its sources have no git tags): 0.0.0 takes the project's.
+    "benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF
+               -DBENCHMARK_INSTALL_DOCS=OFF -DGIT_VERSION=0.0.0"
 )
 
 for entry in "${libraries[@]}"; do

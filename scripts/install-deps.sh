@@ -13,9 +13,9 @@ packages=(
     # tests/state/make_damaged_states.py, which writes the damaged-state corpus.
     python3
     # The Windows build: MinGW-w64 (posix threads), its zlib, wine to run the Windows tests and
-    # GoogleTest's sources (the Windows test program compiles them).
+    # GoogleTest's sources (the Windows test program compiles them), NSIS for the installer.
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    libz-mingw-w64-dev wine64 googletest
+    libz-mingw-w64-dev wine64 googletest nsis
     # The maths check builds the same program for ARM64 and runs it under user-mode emulation.
     g++-aarch64-linux-gnu qemu-user
 )

@@ -85,6 +85,26 @@ namespace
         const auto dataStart = std::max<juce::int64> (0, stream.lastPositionSet);
         return std::max<int64_t> (0, (stream.getTotalLength() - dataStart) / bytesPerFrame);
     }
+
+    // The framework's AIFF reader takes the audio's position from the sound-data chunk and leaves
+    // it unset when the file has none (a cut download): it would then read from wherever that
+    // uninitialised position points, which differs from run to run and between systems.
+    bool aiffHasSoundData (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk() || in.readIntBigEndian() != (int) juce::ByteOrder::bigEndianInt ("FORM"))
+            return false;
+        in.skipNextBytes (8); // the form's size and type
+        while (in.getNumBytesRemaining() >= 8)
+        {
+            const auto type = in.readIntBigEndian();
+            const auto size = (juce::int64) (juce::uint32) in.readIntBigEndian();
+            if (type == (int) juce::ByteOrder::bigEndianInt ("SSND"))
+                return true;
+            in.skipNextBytes (size + (size & 1));
+        }
+        return false;
+    }
 } // namespace
 
 OpenedAudioFile openAudioFile (const juce::File& file, int64_t framesNeeded)
@@ -102,6 +122,7 @@ OpenedAudioFile openAudioFile (const juce::File& file, int64_t framesNeeded)
     // each on a buffered stream: the readers ask for a few kilobytes at a time, which would
     // otherwise be one system call each.
     PositionWatchingStream* watched = nullptr;
+    bool isAiff = false;
     for (int k = 0; k < formats.getNumKnownFormats() && opened.reader == nullptr; ++k)
         if (auto* format = formats.getKnownFormat (k); format->canHandleFile (file))
             if (auto stream = file.createInputStream())
@@ -110,6 +131,7 @@ OpenedAudioFile openAudioFile (const juce::File& file, int64_t framesNeeded)
                 opened.reader.reset (format->createReaderFor (watching, true));
                 watched = watching;
                 opened.isFlac = dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr;
+                isAiff = dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
             }
     auto& reader = opened.reader;
     if (reader == nullptr)
@@ -125,6 +147,11 @@ OpenedAudioFile openAudioFile (const juce::File& file, int64_t framesNeeded)
     opened.declaredFrames = reader->lengthInSamples;
     if (! opened.readable)
         return opened;
+    if (isAiff && ! aiffHasSoundData (file))
+    {
+        reader->lengthInSamples = 0; // no audio, and nothing to read from an unset position
+        return opened;
+    }
 
     const auto enough = opened.declaredFrames < 0 ? framesNeeded : std::min (opened.declaredFrames, framesNeeded);
     const auto available = opened.isFlac ? countFlacFrames (file, std::max<int64_t> (1, enough)) : framesTheBytesCanHold (*reader, *watched);

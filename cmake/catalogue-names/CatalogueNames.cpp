@@ -1,4 +1,4 @@
-// Prints "id kind name" for every catalogue id, one model a line, for the build files.
+// Prints "id kind name engine" for every catalogue id, one model a line, for the build files.
 #include "shell/ModelDescriptor.h"
 
 #include <cstdio>
@@ -8,7 +8,9 @@ int main()
     for (int id = 2; id <= 62; ++id)
     {
         const auto d = kyvsuite::describeModel (id);
-        std::printf ("%d %s %s\n", id, kyvsuite::isInstrumentId (id) ? "instrument" : "effect", d.name != nullptr ? d.name : "");
+        static const char* const engines[] = { "dynamics", "colour", "time", "instrument" };
+        std::printf ("%d %s %s %s\n", id, kyvsuite::isInstrumentId (id) ? "instrument" : "effect", d.name != nullptr ? d.name : "",
+                     engines[(int) kyvsuite::engineKindForId (id)]);
     }
     return 0;
 }

@@ -75,7 +75,7 @@ add_dependencies (kyv_host_tests ${host_member_targets} kyv_reference_render kyv
 # prefix), so discovery leaves them out.
 include (host/windows/WindowsTests.cmake)
 kyv_add_windows_tests (kyv_host_tests)
-gtest_discover_tests (kyv_host_tests TEST_FILTER "-WindowsBundle.*" DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+gtest_discover_tests (kyv_host_tests TEST_FILTER "-Windows*" DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 
 # The README's member table is the catalogue's, not a hand-kept copy.
 add_test (NAME ReadmeMembersTableIsGenerated

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <dlfcn.h>
 #include <set>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 using namespace kyvtest;
 
@@ -119,6 +121,7 @@ TEST (HostedMembers, EachHasItsOwnPluginIdentity)
     EXPECT_EQ (names.size(), builtMembers().size());
 }
 
+#ifndef _WIN32
 // Some Linux hosts open plug-ins with global symbols. A member whose binary exported its code
 // would then run another member's code: each must still make its own sound.
 TEST (HostedMembers, TwoMembersOpenedWithGlobalSymbolsInOneProcessEachSoundLikeThemselves)
@@ -147,3 +150,4 @@ TEST (HostedMembers, TwoMembersOpenedWithGlobalSymbolsInOneProcessEachSoundLikeT
     for (auto* h : handles)
         dlclose (h);
 }
+#endif

@@ -97,6 +97,8 @@ const DamageCase damageCases[] = {
       [] (const Bytes& g, const Bytes&) { auto b = g; putBig32 (b, find (b, "COMM") + 10, 0xFFFFFFFFu); return b; }, frames, true },
     { "AIFF: cut inside frame 5000", "aiff", [] (const Bytes& g, const Bytes&) { return cut (g, aiffData (g) + 5000 * 4 + 3); }, 5000, true },
     { "AIFF: cut where the audio starts", "aiff", [] (const Bytes& g, const Bytes&) { return cut (g, aiffData (g)); }, std::nullopt, true },
+    { "AIFF: cut inside the sound-data chunk's name", "aiff", [] (const Bytes& g, const Bytes&) { return cut (g, find (g, "SSND") + 2); },
+      std::nullopt, false },
     { "AIFF: cut inside the common chunk", "aiff", [] (const Bytes& g, const Bytes&) { return cut (g, find (g, "COMM") + 10); }, std::nullopt, false },
     { "FLAC: total samples in the stream info inflated", "flac",
       [] (const Bytes& g, const Bytes&) { auto b = g; b[21] |= 0x0F; putBig32 (b, 22, 0xFFFFFFFFu); return b; }, frames, true },

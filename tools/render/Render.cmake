@@ -10,10 +10,15 @@ add_library (kyv_render_core STATIC
     tools/render/ParameterAssignments.cpp
     tools/render/ProcessorSetup.cpp
     tools/render/ProgressBar.cpp
-    tools/render/SafeWavOutput.cpp
     tools/render/SamePath.cpp
     tools/render/StandardMidiFile.cpp
     tools/render/TailTrim.cpp)
+# Writing the output file safely is the one part that differs between the systems.
+if (WIN32)
+    target_sources (kyv_render_core PRIVATE tools/render/SafeWavOutputWindows.cpp)
+else ()
+    target_sources (kyv_render_core PRIVATE tools/render/SafeWavOutput.cpp)
+endif ()
 target_link_libraries (kyv_render_core PUBLIC kyv_plugin_code)
 target_include_directories (kyv_render_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tools/render)
 

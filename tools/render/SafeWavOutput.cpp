@@ -1,6 +1,6 @@
 #include "SafeWavOutput.h"
 
-#include "RenderFailure.h"
+#include "SafeWavOutputParts.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,9 +11,7 @@
 namespace kyvrender
 {
 
-static juce::String describe (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
-
-static RenderFailure failure (const juce::String& message) { return processingError (message.toStdString()); }
+using namespace safewav;
 
 namespace
 {
@@ -44,11 +42,6 @@ namespace
         sigaction (SIGINT, &action, nullptr);
         sigaction (SIGTERM, &action, nullptr);
         sigaction (SIGHUP, &action, nullptr); // the terminal closed
-    }
-
-    juce::File hiddenSibling (const juce::File& target)
-    {
-        return target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
     }
 
     juce::File pathOfDescriptor (int descriptor) { return juce::File ("/proc/self/fd/" + juce::String (descriptor)); }
@@ -92,10 +85,7 @@ private:
 SafeWavOutput::SafeWavOutput (const juce::File& targetFile, double sampleRate, int channels)
     : target (targetFile), numChannels (channels)
 {
-    if (target.isDirectory())
-        throw failure ("cannot write " + describe (target) + ": it is a folder");
-    if (! target.getParentDirectory().isDirectory())
-        throw failure ("cannot write " + describe (target) + ": its folder does not exist");
+    checkTarget (target);
 
     const auto folder = target.getParentDirectory().getFullPathName();
     descriptor = ::open (folder.toRawUTF8(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -108,13 +98,7 @@ SafeWavOutput::SafeWavOutput (const juce::File& targetFile, double sampleRate, i
     if (descriptor < 0)
         throw failure ("cannot write in the folder of " + describe (target) + ": " + juce::String (std::strerror (errno)));
 
-    auto fileStream = std::make_unique<DescriptorStream> (descriptor, writeError);
-    juce::WavAudioFormat wav;
-    writer.reset (wav.createWriterFor (fileStream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
-    if (writer == nullptr)
-        throw failure ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz with " + juce::String (channels)
-                       + " channels");
-    fileStream.release(); // the writer owns it now
+    writer = floatWavWriter (std::make_unique<DescriptorStream> (descriptor, writeError), sampleRate, channels);
 }
 
 SafeWavOutput::~SafeWavOutput()
@@ -148,19 +132,8 @@ void SafeWavOutput::commit()
     writer.reset(); // writes the final header
     const bool headerWritten = writeError.isEmpty();
 
-    // Read the header back: a short write (a full disk, a file size limit) must not be renamed
-    // into place as if it were the whole render.
-    bool complete = false;
-    if (headerWritten && ::fsync (descriptor) == 0)
-    {
-        juce::WavAudioFormat wav;
-        const auto written = pathOfDescriptor (descriptor);
-        const auto expectedBytes = framesWritten * numChannels * (juce::int64) sizeof (float);
-        if (auto in = written.createInputStream())
-            if (std::unique_ptr<juce::AudioFormatReader> check { wav.createReaderFor (in.release(), true) })
-                complete = check->lengthInSamples == framesWritten && (int) check->numChannels == numChannels
-                           && written.getSize() >= expectedBytes;
-    }
+    const bool complete = headerWritten && ::fsync (descriptor) == 0
+                          && holdsEveryFrame (pathOfDescriptor (descriptor), framesWritten, numChannels);
     if (! complete)
         throw failure ("writing " + describe (target) + " failed (disk full or not writable?)");
 

@@ -1,37 +1,18 @@
-// The Windows Keelstone against the Linux one: the Windows test program (built by the same
-// cross toolchain, run under wine) hosts the Windows bundle, this program hosts the Linux bundle,
-// and the two must save the same state bytes and sound the same (see soundsTheSame).
+// The Windows members against the Linux ones: the Windows test program (built by the same cross
+// toolchain, run under wine) hosts each Windows bundle, this program hosts the Linux bundle, and
+// the two must save the same state bytes, restore each other's states and sound the same (see
+// soundsTheSame), also after being handed the damaged states the Linux state tests feed the
+// processor.
 #include "host/HostedPlugin.h"
 #include "host/MemberRender.h"
+#include "host/windows/WindowsComparison.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdio>
 
 using namespace kyvtest;
 
 namespace
 {
-
-// Under wine the Linux file system is drive Z:.
-juce::String windowsPath (const juce::File& file) { return "Z:" + file.getFullPathName(); }
-
-// Runs a command of the Windows test program; returns its output when it fails.
-::testing::AssertionResult runOnWindows (const juce::StringArray& arguments)
-{
-    juce::StringArray command { KYV_WINE64, KYV_WINDOWS_HOST };
-    command.addArray (arguments);
-    juce::ChildProcess windows;
-    if (! windows.start (command))
-        return ::testing::AssertionFailure() << "cannot start " << command.joinIntoString (" ");
-    const auto output = windows.readAllProcessOutput();
-    windows.waitForProcessToFinish (120000);
-    const auto code = windows.getExitCode();
-    if (code != 0)
-        return ::testing::AssertionFailure() << command.joinIntoString (" ") << " exited " << (int) code << "\n" << output;
-    return ::testing::AssertionSuccess();
-}
 
 struct TempFile
 {
@@ -39,102 +20,143 @@ struct TempFile
     ~TempFile() { file.deleteFile(); }
 };
 
-StereoRender standardInput() { return { memberInput (14, 0), memberInput (14, 1) }; }
-
-// Renders the standard input on Windows, with the standard settings or with a saved state.
-StereoRender renderOnWindows (const juce::File* state)
+// How a render is set up on either build: the standard settings, a state a host saved, or the
+// plug-in's own state bytes handed over as a host restoring a project hands them.
+enum class StateKind
 {
-    TempFile input, output;
-    if (! writeRawRender (input.file, standardInput()))
-        return {};
-    juce::StringArray args { "render", windowsPath (input.file), windowsPath (output.file) };
-    if (state != nullptr)
-        args.add (windowsPath (*state));
+    none,
+    host,
+    plugin
+};
+
+StereoRender renderOnWindows (int id, StateKind kind = StateKind::none, const juce::File& state = {})
+{
+    TempFile output;
+    juce::StringArray args { "render", juce::String (id), windowsPath (output.file) };
+    if (kind != StateKind::none)
+        args.addArray ({ kind == StateKind::host ? "--state" : "--plugin-state", windowsPath (state) });
     const auto ran = runOnWindows (args);
     EXPECT_TRUE (ran);
     return ran ? readRawRender (output.file, memberRenderLength) : StereoRender {};
 }
 
-StereoRender renderOnLinux (const juce::MemoryBlock* state)
+std::unique_ptr<juce::AudioPluginInstance> loadOnLinux (int id) { return loadPlugin (juce::File (builtMember (id).vst3Bundle)); }
+
+StereoRender renderOnLinux (int id, StateKind kind = StateKind::none, const juce::MemoryBlock& state = {})
 {
-    auto plugin = loadBuiltPlugin (memberRate, memberBlockSize);
+    auto plugin = loadOnLinux (id);
     if (plugin == nullptr)
         return {};
-    return hostedRender (*plugin, 14, standardInput(), state);
+    juce::MemoryBlock hostState = state;
+    if (kind == StateKind::plugin)
+    {
+        restoreComponentState (*plugin, state);
+        plugin->getStateInformation (hostState);
+    }
+    return hostedRender (*plugin, id, { memberInput (id, 0), memberInput (id, 1) },
+                         kind == StateKind::none ? nullptr : &hostState);
 }
 
-// The two builds share every line of the processor and the engines, but not the maths library:
-// MinGW's sin, cos, pow and exp differ from glibc's in the last bit for a few arguments in a
-// thousand, and Keelstone designs its filters with them while its parameters glide. Such a bit
-// moves an output sample by an ulp or two; anything that differs in what the code does (another
-// parameter value, another state) moves it by orders of magnitude more than this bound.
-constexpr double largestAllowedDifference = 1.0e-5;
-
-::testing::AssertionResult soundsTheSame (const StereoRender& onWindows, const StereoRender& onLinux)
+juce::MemoryBlock linuxState (int id)
 {
-    if (onWindows.left.size() != (size_t) memberRenderLength || onLinux.left.size() != (size_t) memberRenderLength)
-        return ::testing::AssertionFailure() << "missing render";
-    double largest = 0.0;
-    size_t where = 0, differing = 0;
-    for (auto channel : { &StereoRender::left, &StereoRender::right })
-        for (size_t i = 0; i < (size_t) memberRenderLength; ++i)
-        {
-            const auto a = (onWindows.*channel)[i], b = (onLinux.*channel)[i];
-            const double d = std::abs ((double) a - (double) b);
-            differing += a != b;
-            if (d > largest)
-                largest = d, where = i;
-        }
-    std::printf ("Windows against Linux: %zu of %d samples differ, the most by %.3g (frame %zu)\n", differing,
-                 2 * memberRenderLength, largest, where);
-    if (largest <= largestAllowedDifference)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " samples differ, the most by " << largest << " at frame " << where;
-}
-
-juce::MemoryBlock linuxState()
-{
-    auto plugin = loadBuiltPlugin (memberRate, memberBlockSize);
+    auto plugin = loadOnLinux (id);
     return plugin != nullptr ? stateWithTestSettings (*plugin) : juce::MemoryBlock {};
 }
 
-juce::MemoryBlock windowsState (const juce::File& file)
+juce::MemoryBlock windowsState (int id, const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (runOnWindows ({ "state", windowsPath (file) }))
+    if (runOnWindows ({ "state", juce::String (id), windowsPath (file) }))
         file.loadFileAsData (bytes);
     return bytes;
 }
 
+const std::vector<int>& windowsMemberIds()
+{
+    static const std::vector<int> ids { KYV_WINDOWS_MEMBER_IDS };
+    return ids;
+}
+
+class WindowsMember : public ::testing::TestWithParam<int>
+{
+protected:
+    int id() const { return GetParam(); }
+};
+
 } // namespace
 
-TEST (WindowsBundle, RendersTheStandardSignalAsTheLinuxBundle)
+TEST_P (WindowsMember, RendersTheStandardRenderAsTheLinuxBundle)
 {
-    const auto onLinux = renderOnLinux (nullptr);
-    EXPECT_NE (onLinux.left, standardInput().left); // the settings do change the sound
-    EXPECT_TRUE (soundsTheSame (renderOnWindows (nullptr), onLinux));
+    const auto onLinux = renderOnLinux (id());
+    ASSERT_FALSE (onLinux.isSilent());
+    if (memberTakesAudio (id()))
+        EXPECT_NE (onLinux.left, memberInput (id(), 0)); // the settings do change the sound
+    EXPECT_TRUE (soundsTheSame (renderOnWindows (id()), onLinux));
 }
 
-TEST (WindowsBundle, StateBytesAreTheSameOnBothBuilds)
+TEST_P (WindowsMember, SavesTheSameStateBytesAsTheLinuxBundle)
 {
     TempFile file;
-    const auto onLinux = linuxState();
+    const auto onLinux = linuxState (id());
     ASSERT_GT (onLinux.getSize(), 8u);
-    EXPECT_EQ (windowsState (file.file), onLinux);
+    EXPECT_EQ (windowsState (id(), file.file), onLinux);
 }
 
-TEST (WindowsBundle, StateSavedOnEitherBuildRestoresOnTheOther)
+TEST_P (WindowsMember, StateSavedOnEitherBuildRestoresOnTheOther)
 {
     TempFile fromWindows, fromLinux;
-    const auto windowsBytes = windowsState (fromWindows.file);
-    const auto linuxBytes = linuxState();
+    const auto windowsBytes = windowsState (id(), fromWindows.file);
+    const auto linuxBytes = linuxState (id());
     ASSERT_GT (windowsBytes.getSize(), 8u);
     ASSERT_TRUE (fromLinux.file.replaceWithData (linuxBytes.getData(), linuxBytes.getSize()));
 
     // Each build restores the other's state and sounds as the other does with its own.
-    const auto windowsOwn = renderOnWindows (&fromWindows.file);
-    const auto linuxOwn = renderOnLinux (&linuxBytes);
-    EXPECT_NE (linuxOwn.left, renderOnLinux (nullptr).left); // the state is not the standard settings
-    EXPECT_TRUE (soundsTheSame (renderOnWindows (&fromLinux.file), linuxOwn)) << "Linux state restored on Windows";
-    EXPECT_TRUE (soundsTheSame (windowsOwn, renderOnLinux (&windowsBytes))) << "Windows state restored on Linux";
+    const auto windowsOwn = renderOnWindows (id(), StateKind::host, fromWindows.file);
+    const auto linuxOwn = renderOnLinux (id(), StateKind::host, linuxBytes);
+    EXPECT_NE (linuxOwn.left, renderOnLinux (id()).left); // the state is not the standard settings
+    EXPECT_TRUE (soundsTheSame (renderOnWindows (id(), StateKind::host, fromLinux.file), linuxOwn))
+        << "Linux state restored on Windows";
+    EXPECT_TRUE (soundsTheSame (windowsOwn, renderOnLinux (id(), StateKind::host, windowsBytes)))
+        << "Windows state restored on Linux";
 }
+
+INSTANTIATE_TEST_SUITE_P (WindowsMembers, WindowsMember, ::testing::ValuesIn (windowsMemberIds()),
+                          [] (const auto& info) { return "model" + std::to_string (info.param); });
+
+// A host cannot press the cabinet's LOAD IR: the response reaches the cabinet in its state.
+TEST (WindowsCabinet, PlaysTheResponseInItsStateAsOnLinux)
+{
+    constexpr int cabinet = 53;
+    const auto stateFile = juce::File (KYV_STATE_CORPUS_DIR).getChildFile ("cabinet.kyvstate");
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stateFile.loadFileAsData (state));
+    const auto tree = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (tree, nullptr);
+    ASSERT_TRUE (tree->hasAttribute ("cabinetIR"));
+
+    const auto onLinux = renderOnLinux (cabinet, StateKind::plugin, state);
+    EXPECT_NE (onLinux.left, renderOnLinux (cabinet).left) << "the response in the state did not reach the engine";
+    EXPECT_TRUE (soundsTheSame (renderOnWindows (cabinet, StateKind::plugin, stateFile), onLinux));
+}
+
+namespace
+{
+
+class WindowsDamagedState : public ::testing::TestWithParam<CorpusState>
+{
+};
+
+} // namespace
+
+// The state corpus the Linux state tests feed the processor (damaged, foreign and odd states)
+// reaches the same member on both builds, and each build ends up sounding the same.
+TEST_P (WindowsDamagedState, LeavesTheWindowsBundleSoundingAsTheLinuxOne)
+{
+    juce::MemoryBlock state;
+    ASSERT_TRUE (GetParam().file.loadFileAsData (state));
+    EXPECT_TRUE (soundsTheSame (renderOnWindows (GetParam().modelId, StateKind::plugin, GetParam().file),
+                                renderOnLinux (GetParam().modelId, StateKind::plugin, state)));
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowsStateCorpus, WindowsDamagedState, ::testing::ValuesIn (stateCorpus()),
+                          [] (const auto& info) { return corpusName (info.param.file) + "_model" + std::to_string (info.param.modelId); });
