@@ -79,6 +79,45 @@ def write_cabinet_response(path, taps=2048, rate=48000):
         f.write(b"data" + struct.pack("<I", len(data)) + data)
 
 
+def juce_base64(data):
+    """The framework's own base-64 text: the byte count, a dot, then 6 bits a character, low bits first."""
+    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    value = int.from_bytes(data, "little")
+    return f"{len(data)}." + "".join(table[(value >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+
+
+def juce_base64_decode(text):
+    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    count, _, body = text.partition(".")
+    value = sum(table.index(c) << (6 * i) for i, c in enumerate(body))
+    return (value & ((1 << (8 * int(count))) - 1)).to_bytes(int(count), "little")
+
+
+def write_our_cabinet_state(bench, env, ir_path, state_path, model=53):
+    """Our member's saved state with that response in it, so our cabinet convolves the same 2048
+    taps as the peers. The state our LV2 saves at its defaults (the framework's base-64 text of
+    the processor's XML) gets the cabinet's three properties, as our processor writes them."""
+    key = our_state_key(model)
+    subprocess.run([bench, "--seconds", "0.01", "--save-state", f"{key}={state_path}", OUR_URI.format(model)],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
+    wrapped = juce_base64_decode(open(state_path, encoding="ascii").read())
+    xml = wrapped[8:8 + struct.unpack("<I", wrapped[4:8])[0]].decode()
+    raw = open(ir_path, "rb").read()
+    at = raw.find(b"data")
+    samples = raw[at + 8:at + 8 + struct.unpack("<I", raw[at + 4:at + 8])[0]]
+    root = "<KyvState"
+    cabinet = (f' cabinetIR="{juce_base64(samples)}" cabinetName="{os.path.basename(ir_path)}"'
+               f' cabinetRate="48000.0"')
+    xml = xml.replace(root, root + cabinet, 1).encode()
+    wrapped = b"VC2!" + struct.pack("<I", len(xml)) + xml + b"\0"
+    with open(state_path, "w", encoding="ascii") as f:
+        f.write(juce_base64(wrapped))
+
+
+def our_state_key(model):
+    return OUR_URI.format(model) + ":StateString"
+
+
 class Item:
     def __init__(self, label, shown_settings, args, package="", instances=1):
         self.label, self.shown_settings, self.args = label, shown_settings, args
@@ -87,11 +126,12 @@ class Item:
         self.error = None
 
 
-def our_item(label, bench_args):
+def our_item(label, bench_args, state_path):
     model, signal, notes, ir = parse_ours(label)
     args = ["--signal", signal] if notes is None else ["--notes", notes]
-    # Ours run at their defaults; a cabinet response can only reach our LV2 through its saved state,
-    # which this host does not write, so kvNNir runs our procedural response.
+    if ir:
+        # The response reaches our LV2 the way a host's saved session brings it: through its state.
+        args += ["--state", our_state_key(model) + "=" + state_path]
     return Item(label, "defaults", bench_args + args + [OUR_URI.format(model)])
 
 
@@ -189,11 +229,14 @@ def main():
     workdir = tempfile.mkdtemp(prefix="kyv-peers-")
     ir_path = os.path.join(workdir, "cab2048.wav")
     write_cabinet_response(ir_path)
+    state_path = os.path.join(workdir, "kv53-cab2048.state")
+    if any(parse_ours(ours)[3] for ours in groups):
+        write_our_cabinet_state(bench, env, ir_path, state_path)
 
     plan = []
     for ours, names in groups.items():
         notes = parse_ours(ours)[2]
-        items = [our_item(ours, bench_args)] + [peer_item(peers[n], notes, bench_args, ir_path) for n in names]
+        items = [our_item(ours, bench_args, state_path)] + [peer_item(peers[n], notes, bench_args, ir_path) for n in names]
         plan.append((ours, items))
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(run_group, bench, items, args.passes, args.rounds, env) for _, items in plan]

@@ -14,6 +14,7 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/worker/worker.h>
 
 #include <cmath>
@@ -77,6 +78,8 @@ namespace
                 connect (i);
             lilv_instance_activate (instance);
             activated = true;
+            if (! options.stateStrings.empty())
+                restoreState (options.stateStrings);
             for (const auto& [property, path] : options.pathProperties)
                 pendingPaths.emplace_back (property, path);
         }
@@ -155,7 +158,56 @@ namespace
                 worker->end_run (lilv_instance_get_handle (instance));
         }
 
+        std::string savedText (const std::string& key) override
+        {
+            const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+            if (state == nullptr || state->save == nullptr)
+                return {};
+            struct Wanted
+            {
+                LV2_URID key, stringType;
+                std::string text;
+            } wanted { urids.map (key.c_str()), urids.map (LV2_ATOM__String), {} };
+            auto store = [] (LV2_State_Handle handle, uint32_t k, const void* value, size_t size, uint32_t type, uint32_t) {
+                auto& w = *static_cast<Wanted*> (handle);
+                if (k == w.key && type == w.stringType)
+                    w.text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+                return LV2_STATE_SUCCESS;
+            };
+            state->save (lilv_instance_get_handle (instance), store, &wanted, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+            return wanted.text;
+        }
+
     private:
+        // A saved state made of text properties, restored as a host restores a session.
+        void restoreState (const std::vector<std::pair<std::string, std::string>>& strings)
+        {
+            const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+            if (state == nullptr || state->restore == nullptr)
+                throw std::runtime_error ("the plug-in has no state interface to restore");
+            struct Saved
+            {
+                std::vector<std::pair<LV2_URID, const std::string*>> values;
+                LV2_URID stringType;
+            } saved { {}, urids.map (LV2_ATOM__String) };
+            for (const auto& [key, text] : strings)
+                saved.values.emplace_back (urids.map (key.c_str()), &text);
+            auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+                const auto& s = *static_cast<const Saved*> (handle);
+                for (const auto& [id, text] : s.values)
+                    if (id == key)
+                    {
+                        *size = text->size() + 1;
+                        *type = s.stringType;
+                        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                        return text->c_str();
+                    }
+                return nullptr;
+            };
+            if (state->restore (lilv_instance_get_handle (instance), retrieve, &saved, 0, features.data()) != LV2_STATE_SUCCESS)
+                throw std::runtime_error ("the plug-in refused the state");
+        }
+
         static LV2_Worker_Status scheduleWork (LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data)
         {
             auto& self = *static_cast<Lv2Peer*> (handle);

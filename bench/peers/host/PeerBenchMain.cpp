@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -29,13 +31,15 @@ namespace
         "  --input in.wav          the effect input from a file instead (its rate is used)\n"
         "  --output out.wav        write what the plug-in rendered (32-bit float stereo)\n"
         "  --path PROPERTY=FILE    LV2: set a file property with patch:Set before the first block\n"
+        "  --state KEY=FILE        LV2: restore a state whose property KEY is the text in FILE\n"
+        "  --save-state KEY=FILE   LV2: after the run, write the text the plug-in saves as KEY to FILE\n"
         "Prints: ns_per_frame=<run() time / frames> frames=<n> instances=<n>\n";
 
     struct Options
     {
         LoadOptions load;
         int instances = 1;
-        std::string notes, signal = "pink", input, output;
+        std::string notes, signal = "pink", input, output, saveKey, saveFile;
         double seconds = 60.0;
     };
 
@@ -74,6 +78,28 @@ namespace
                 if (equals == std::string::npos)
                     throw std::invalid_argument ("--path takes PROPERTY=FILE, got " + text);
                 options.load.pathProperties.emplace_back (text.substr (0, equals), text.substr (equals + 1));
+            }
+            else if (argument == "--state")
+            {
+                const std::string text = next();
+                const auto equals = text.find ('=');
+                if (equals == std::string::npos)
+                    throw std::invalid_argument ("--state takes KEY=FILE, got " + text);
+                std::ifstream file (text.substr (equals + 1), std::ios::binary);
+                if (! file)
+                    throw std::invalid_argument ("--state: cannot read " + text.substr (equals + 1));
+                std::stringstream contents;
+                contents << file.rdbuf();
+                options.load.stateStrings.emplace_back (text.substr (0, equals), contents.str());
+            }
+            else if (argument == "--save-state")
+            {
+                const std::string text = next();
+                const auto equals = text.find ('=');
+                if (equals == std::string::npos)
+                    throw std::invalid_argument ("--save-state takes KEY=FILE, got " + text);
+                options.saveKey = text.substr (0, equals);
+                options.saveFile = text.substr (equals + 1);
             }
             else if (argument == "--instances")
                 options.instances = static_cast<int> (parseFloat (next(), argument));
@@ -188,6 +214,13 @@ int main (int argc, char** argv)
             if (options.instances == 1 && plugins.front()->audioOutputs() == 1)
                 rendered.channel[1] = rendered.channel[0];
             writeWav (options.output, rendered, rate);
+        }
+        if (! options.saveFile.empty())
+        {
+            const auto text = plugins.front()->savedText (options.saveKey);
+            if (text.empty())
+                throw std::runtime_error ("the plug-in saved no text as " + options.saveKey);
+            std::ofstream (options.saveFile, std::ios::binary) << text;
         }
         const double ns = std::chrono::duration<double, std::nano> (timed).count();
         std::printf ("ns_per_frame=%.3f frames=%zu instances=%d\n", ns / static_cast<double> (frames), frames, options.instances);

@@ -33,6 +33,8 @@ public:
     virtual void setEvents (const std::vector<NoteEvent>& events, uint32_t frames) = 0;
     virtual void run (uint32_t frames) = 0; // the only call timed
     virtual void afterRun() {}              // deferred work the plug-in asked for, untimed
+    // LV2: the plug-in's saved state property key, as text (empty when it stores none such).
+    virtual std::string savedText (const std::string& /*key*/) { return {}; }
 };
 
 struct LoadOptions
@@ -40,6 +42,7 @@ struct LoadOptions
     std::string plugin; // an LV2 URI, or file.so:label for LADSPA and DSSI
     std::vector<PortSetting> settings;
     std::vector<std::pair<std::string, std::string>> pathProperties; // LV2 property URI, file path
+    std::vector<std::pair<std::string, std::string>> stateStrings;   // LV2 state key URI, text value
     double sampleRate = 48000.0;
     uint32_t blockSize = 512;
 };
