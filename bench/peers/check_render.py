@@ -38,6 +38,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("model", type=int, help="an effect id, e.g. 31")
     parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
+    parser.add_argument("--bench", help="kyv_peer_bench (default: BUILD/bench/kyv_peer_bench)")
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--max-latency", type=int, default=16384)
     parser.add_argument("--ir", action="store_true",
@@ -47,7 +48,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kyv-peers-check-")
     source, rendered, hosted = (os.path.join(work, n) for n in ("in.wav", "render.wav", "host.wav"))
     write_noise(source, int(args.seconds * 48000))
-    bench = os.path.join(build, "bench", "kyv_peer_bench")
+    bench = args.bench or os.path.join(build, "bench", "kyv_peer_bench")
     env = dict(os.environ, LV2_PATH=lv2_path(build))
     render_extra, host_extra = [], []
     if args.ir:
