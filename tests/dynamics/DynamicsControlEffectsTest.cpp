@@ -10,6 +10,8 @@
 // and the processed pair, sample by sample.
 #include "dynamics/DynamicsDriver.h"
 
+#include "support/OnePoleResponse.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,15 +165,6 @@ double saturatedFundamentalDb (double a, double drive)
     return 20.0 * std::log10 (2.0 * sum / steps / a);
 }
 
-// dB of the one-pole low-pass y += k (x - y), k = 1 - exp (-2 pi fc / rate), at f; or of what it
-// leaves over (x - y) when `rest`.
-double onePoleDb (double f, double fc, bool rest = false)
-{
-    const double k = 1.0 - std::exp (-2.0 * M_PI * fc / rate), w = 2.0 * M_PI * f / rate;
-    const std::complex<double> z = std::polar (1.0, -w), low = k / (1.0 - (1.0 - k) * z);
-    return 20.0 * std::log10 (std::abs (rest ? 1.0 - low : low));
-}
-
 // Bilinear-warped band-pass of quality q at centre fc, dB at f.
 double bandPassDb (double f, double fc, double q)
 {
@@ -222,9 +215,9 @@ const std::vector<Turn> turns = {
     // Three bands, 4:1 (slope 0.75): the crossovers move how much of a 1 kHz tone (-12 dB) each
     // band's detector sees; each band's threshold moves its own reduction only.
     { 10, 0, 100.0f, 400.0f, 1000.0, 0.25, Measure::reduction,
-      around (0.75 * (onePoleDb (1000.0, 400.0) - onePoleDb (1000.0, 100.0)), 0.1), { { 2, -48.0f }, { 3, 0.0f }, { 4, 0.0f }, { 5, 4.0f } } },
+      around (0.75 * (onePoleDb (1000.0, 400.0, rate) - onePoleDb (1000.0, 100.0, rate)), 0.1), { { 2, -48.0f }, { 3, 0.0f }, { 4, 0.0f }, { 5, 4.0f } } },
     { 10, 1, 1200.0f, 12000.0f, 1000.0, 0.25, Measure::reduction,
-      around (0.75 * (onePoleDb (1000.0, 12000.0, true) - onePoleDb (1000.0, 1200.0, true)), 0.1),
+      around (0.75 * (onePoleDb (1000.0, 12000.0, rate, true) - onePoleDb (1000.0, 1200.0, rate, true)), 0.1),
       { { 2, 0.0f }, { 3, 0.0f }, { 4, -48.0f }, { 5, 4.0f } } },
     { 10, 3, -30.0f, -40.0f, 1000.0, 0.25, Measure::reduction, around (7.5, 0.05), { { 2, 0.0f }, { 4, 0.0f }, { 5, 4.0f } } },
     { 10, 4, -30.0f, -40.0f, 12000.0, 0.25, Measure::reduction, around (7.5, 0.05), { { 2, 0.0f }, { 3, 0.0f }, { 5, 4.0f } } },

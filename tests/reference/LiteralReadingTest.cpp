@@ -5,6 +5,7 @@
 // 2e-6 x (1 + peak level) of the reading on every sample of both channels.
 #include "reference/LiteralReading.h"
 #include "shell/ModelDescriptor.h"
+#include "support/WindowLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -217,12 +218,7 @@ std::vector<double> levels (const std::vector<float>& x)
 {
     std::vector<double> out;
     for (size_t start = 0; start + 2048 <= x.size(); start += 2048)
-    {
-        double sum = 0.0;
-        for (size_t i = start; i < start + 2048; ++i)
-            sum += (double) x[i] * x[i];
-        out.push_back (10.0 * std::log10 (sum / 2048.0 + 1e-20));
-    }
+        out.push_back (kyvtest::windowDb (x, start, start + 2048));
     return out;
 }
 

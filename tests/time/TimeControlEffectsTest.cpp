@@ -9,6 +9,8 @@
 //   what was played before.
 #include "time/TimeDriver.h"
 
+#include "support/OnePoleResponse.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,13 +146,6 @@ Stereo renderMove (const Move& m, float value)
 
 constexpr Range around (double centre, double tolerance) { return { centre - tolerance, centre + tolerance }; }
 
-// dB gain of the one-pole low-pass y += k (x - y), k = 1 - exp (-2 pi fc / rate), at frequency f.
-double onePoleDb (double f, double fc)
-{
-    const double k = 1.0 - std::exp (-2.0 * M_PI * fc / rate), w = 2.0 * M_PI * f / rate;
-    const double re = 1.0 - (1.0 - k) * std::cos (w), im = (1.0 - k) * std::sin (w);
-    return 20.0 * std::log10 (k / std::sqrt (re * re + im * im));
-}
 
 // ms by which a read swinging `depthMs` x sin (2 pi (0.19 Hz x t + cycle)) is late at t ms (the
 // reverbs' slow modulation, which starts at phase 0).
@@ -215,8 +210,8 @@ const std::vector<Move> moves = {
     { 37, 0, 100.0f, 300.0f, 0, 0, Probe::arrival, { 195.0, 205.0 }, { 195.0, 205.0 }, {}, 0.5 },
     // Bucket echo at 20 ms (clocked at the sample rate) without clock colour: its output is the
     // line through the one-pole at Tone, 4 kHz losing what the one-pole loses.
-    { 37, 3, 12000.0f, 1000.0f, 4000.0, 0.1, Probe::tone, around (onePoleDb (4000.0, 1000.0) - onePoleDb (4000.0, 12000.0), 0.05),
-      around (onePoleDb (4000.0, 1000.0) - onePoleDb (4000.0, 12000.0), 0.05), { { 0, 20.0f }, { 1, 0.0f }, { 2, 0.0f } } },
+    { 37, 3, 12000.0f, 1000.0f, 4000.0, 0.1, Probe::tone, around (onePoleDb (4000.0, 1000.0, rate) - onePoleDb (4000.0, 12000.0, rate), 0.05),
+      around (onePoleDb (4000.0, 1000.0, rate) - onePoleDb (4000.0, 12000.0, rate), 0.05), { { 0, 20.0f }, { 1, 0.0f }, { 2, 0.0f } } },
     // At 280 ms the clock runs at 1024 / 0.28 s; clock colour holds the line between its ticks, so a
     // 1 kHz tone gains an image at the clock minus 1 kHz that was not there at all.
     { 37, 2, 0.0f, 1.0f, 1000.0, 0.1, Probe::tone, { 30.0, 400.0 }, { 30.0, 400.0 }, { { 0, 280.0f }, { 1, 0.0f }, { 3, 12000.0f } },
